@@ -1,0 +1,28 @@
+// Conversion between the Windows-1252 bytes used everywhere inside the
+// program and the UTF-8 spoken by the terminal, the file system and the
+// outside world. Only the edges call these.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace lq {
+
+// Windows-1252 bytes to UTF-8. The five bytes that code page leaves
+// undefined (81, 8D, 8F, 90, 9D) pass through as the C1 controls of the same
+// value, so that every byte has a form and nothing is lost.
+std::string toUtf8(std::string_view cp1252);
+
+// UTF-8 to Windows-1252. A character with no Windows-1252 form, and any byte
+// that is not part of a valid UTF-8 sequence, becomes "?".
+std::string fromUtf8(std::string_view utf8);
+
+// True when the text is valid UTF-8 holding no control characters: such a
+// file name can be shown as it is.
+bool isCleanUtf8(std::string_view bytes);
+
+// Upper case of a Windows-1252 byte: "a"-"z" and every byte 224-255 lose 32
+// (the division sign and y-diaeresis included, as the letter tables expect).
+unsigned char upperLatin1(unsigned char c);
+
+}  // namespace lq

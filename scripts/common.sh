@@ -1,0 +1,40 @@
+# Shared by the project's scripts: installs what is missing and builds.
+# shellcheck shell=bash
+set -euo pipefail
+
+LQ_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+LQ_JOBS="$(nproc 2>/dev/null || echo 2)"
+
+lq_missing_packages() {
+  local pkg missing=()
+  while read -r pkg; do
+    [[ -z "$pkg" || "$pkg" == \#* ]] && continue
+    if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed'; then
+      missing+=("$pkg")
+    fi
+  done <"$LQ_ROOT/scripts/packages.txt"
+  echo "${missing[@]:-}"
+}
+
+lq_install_dependencies() {
+  local missing
+  missing="$(lq_missing_packages)"
+  [[ -z "$missing" ]] && return 0
+  if [[ "$(id -u)" -ne 0 ]]; then
+    echo "These packages are missing. Install them, then run this command again:" >&2
+    echo "  sudo apt-get install -y --no-install-recommends $missing" >&2
+    exit 1
+  fi
+  echo "Installing: $missing" >&2
+  DEBIAN_FRONTEND=noninteractive apt-get update -qq
+  # shellcheck disable=SC2086
+  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends $missing >&2
+}
+
+# lq_build DIR [cmake options...]
+lq_build() {
+  local dir="$1"
+  shift
+  cmake -S "$LQ_ROOT" -B "$LQ_ROOT/$dir" "$@" >/dev/null
+  cmake --build "$LQ_ROOT/$dir" -j"$LQ_JOBS"
+}
