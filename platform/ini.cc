@@ -1,0 +1,175 @@
+#include "platform/ini.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <vector>
+
+#include "platform/ini_text.h"
+#include "platform/paths.h"
+#include "platform/text_encoding.h"
+
+namespace lq::ini {
+namespace {
+
+constexpr char kFileName[] = "Loquax.ini";
+constexpr size_t kMaxValue = 50000;
+
+struct IniState {
+  bool legacy = false;
+};
+
+IniState& state() {
+  static IniState s;
+  return s;
+}
+
+bool exists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
+
+std::string legacyPath() { return systemConfigDir() + "/" + kFileName; }
+std::string userPath() { return suiteDataDir() + "/" + kFileName; }
+
+std::optional<std::string> readWhole(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::string readFrom(const std::string& path, std::string_view section, std::string_view key) {
+  const auto content = readWhole(path);
+  if (!content) return {};
+  IniText text(*content);
+  std::string value = text.get(section, key).value_or("");
+  if (value.size() > kMaxValue) value.resize(kMaxValue);
+  return value;
+}
+
+void makeFolders(const std::string& folder) {
+  for (size_t slash = 1; slash != std::string::npos; slash = folder.find('/', slash + 1)) {
+    mkdir(folder.substr(0, slash).c_str(), 0755);
+  }
+  mkdir(folder.c_str(), 0755);
+}
+
+// Writes the new content beside the file and renames it over the old one, so
+// that a reader never sees half a file and a failure loses nothing.
+bool replaceFile(const std::string& path, const std::string& content) {
+  const std::string temporary = path + ".tmp-" + std::to_string(getpid());
+  {
+    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+    if (!out) return false;
+    out.write(content.data(), static_cast<std::streamsize>(content.size()));
+    if (!out.flush()) {
+      unlink(temporary.c_str());
+      return false;
+    }
+  }
+  if (rename(temporary.c_str(), path.c_str()) != 0) {
+    unlink(temporary.c_str());
+    return false;
+  }
+  return true;
+}
+
+void writeTo(const std::string& path, std::string_view section, std::string_view key,
+             std::string_view value) {
+  IniText text(readWhole(path).value_or(""));
+  text.set(section, key, value);
+  replaceFile(path, text.content());
+}
+
+std::string programFolder() {
+  const std::string configured = iniRead("LOQUAX", "PGMLOQUAX");
+  if (configured.empty() || configured[0] == '@') return fromUtf8(executableDir());
+  return configured;
+}
+
+// Replaces the first "@@/" or "@@\" with the per-user folder; false when
+// there is none.
+bool expandUserMacro(std::string& value) {
+  for (const char* macro : {"@@/", "@@\\"}) {
+    const auto at = value.find(macro);
+    if (at != std::string::npos) {
+      value.replace(at, 3, fromUtf8(suiteDataDir()) + "/");
+      return true;
+    }
+  }
+  return false;
+}
+
+bool expandProgramMacro(std::string& value) {
+  for (const char* macro : {"@/", "@\\"}) {
+    const auto at = value.find(macro);
+    if (at != std::string::npos) {
+      value.replace(at, 2, programFolder() + "/");
+      return true;
+    }
+  }
+  return false;
+}
+
+std::string expandMacros(std::string value) {
+  // Bounded: a folder that itself holds a macro cannot loop for ever.
+  for (int round = 0; round < 16; ++round) {
+    if (value == "@") return fromUtf8(executableDir());
+    const bool changed = expandUserMacro(value) || expandProgramMacro(value);
+    if (!changed) break;
+  }
+  return value;
+}
+
+std::string trimmedBlanks(std::string_view text) {
+  size_t first = 0;
+  size_t last = text.size();
+  while (first < last && text[first] == ' ') ++first;
+  while (last > first && text[last - 1] == ' ') --last;
+  return std::string(text.substr(first, last - first));
+}
+
+}  // namespace
+
+std::string suiteDataDir() {
+  const std::string user = userConfigDir();
+  if (!exists(user + "/" + kFileName) && exists(legacyPath())) return systemConfigDir();
+  return user;
+}
+
+std::string iniRead(std::string_view section, std::string_view key) {
+  std::string value = readFrom(userPath(), section, key);
+  if (value.empty() && state().legacy) value = readFrom(legacyPath(), section, key);
+  return expandMacros(std::move(value));
+}
+
+std::string iniReadDefault(std::string_view section, std::string_view key,
+                           std::string_view defaultValue) {
+  std::string value = trimmedBlanks(iniRead(section, key));
+  if (!value.empty()) return value;
+  iniWrite(section, key, defaultValue);
+  return std::string(defaultValue);
+}
+
+void iniWrite(std::string_view section, std::string_view key, std::string_view value) {
+  const std::string folder = suiteDataDir();
+  makeFolders(folder);
+  writeTo(folder + "/" + kFileName, section, key, value);
+  const std::string legacy = legacyPath();
+  if (state().legacy && folder != systemConfigDir() && exists(legacy)) {
+    writeTo(legacy, section, key, value);
+  }
+}
+
+void setLegacyIni(bool on) { state().legacy = on; }
+bool legacyIni() { return state().legacy; }
+
+bool isYes(std::string_view value) {
+  return !value.empty() && upperLatin1(static_cast<unsigned char>(value[0])) == 'S';
+}
+
+void resetIni() { state() = IniState{}; }
+
+}  // namespace lq::ini
