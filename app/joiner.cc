@@ -119,8 +119,8 @@ void chooseSourceDirectory() {
   }
 }
 
-// Takes the file's size into the running total when the file may join:
-// the first accepted file fixes the format, later ones must match it.
+}  // namespace
+
 bool admitFormat(const wav::PcmFormat& format, int32_t dataSize) {
   JoinState& join = joinerState().join;
   if (dataSize < 0) {
@@ -146,6 +146,18 @@ bool admitFormat(const wav::PcmFormat& format, int32_t dataSize) {
   }
   join.total += size;
   return true;
+}
+
+namespace {
+
+// The destination as the OS should open it. A name with a folder of its own
+// is relative to the start folder; it is made absolute here so that the
+// final header still finds it after the user changed folders.
+std::string destinationOsName() {
+  const JoinerState& s = joinerState();
+  std::string name = toUtf8(s.destinationName);
+  if (!name.empty() && name[0] != '/') name = toUtf8(s.startDirectory) + name;
+  return name;
 }
 
 [[noreturn]] void abandonOnWriteError(int source) {
@@ -189,7 +201,7 @@ void prepareDestination() {
   completeFileName(name);
   s.destinationName = name;
 
-  const std::string osName = toUtf8(name);
+  const std::string osName = destinationOsName();
   askToReplaceExisting(osName);
   createDestination(osName);
   chooseSourceDirectory();
@@ -231,7 +243,7 @@ void finishDestination() {
   wav::buildWavHeader(s.header.data(), join.samplesPerSec, join.bitsPerSample, join.channels,
                       static_cast<int32_t>(join.total));
   if (close(s.destination) != 0) say("Não consegui fechar o arquivo final");
-  s.destination = open(toUtf8(s.destinationName).c_str(), O_RDWR | O_CLOEXEC);
+  s.destination = open(destinationOsName().c_str(), O_RDWR | O_CLOEXEC);
   if (s.destination >= 0) {
     if (pwrite(s.destination, s.header.data(), s.header.size(), 0) !=
         static_cast<ssize_t>(s.header.size())) {

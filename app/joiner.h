@@ -44,6 +44,10 @@ void resetJoiner();
 void prepareDestination();
 // Checks and appends one source file, and says how it went.
 void appendSourceFile(const std::string& name);
+// Takes a file's declared size into the running total when the file may
+// join, and says why when it may not: the first accepted file fixes the
+// format, later ones must match it, and the total must fit the header.
+bool admitFormat(const wav::PcmFormat& format, int32_t dataSize);
 // Writes the final header and ends the program.
 [[noreturn]] void finishDestination();
 // A destination name without "/" goes into the start folder; a path without

@@ -122,6 +122,12 @@ std::string binPath(const std::string& program) { return std::string(LQ_BIN_DIR)
 RunResult runProgram(const std::string& program, const std::vector<std::string>& args,
                      const std::string& input, const std::string& cwd,
                      const std::vector<std::string>& extraEnv) {
+  return runCommand(binPath(program), args, input, cwd, extraEnv);
+}
+
+RunResult runCommand(const std::string& path, const std::vector<std::string>& args,
+                     const std::string& input, const std::string& cwd,
+                     const std::vector<std::string>& extraEnv) {
   TempDir io;
   const std::string inPath = io.file("in");
   const std::string outPath = io.file("out");
@@ -134,7 +140,6 @@ RunResult runProgram(const std::string& program, const std::vector<std::string>&
   posix_spawn_file_actions_adddup2(&actions, 1, 2);
   posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
 
-  const std::string path = binPath(program);
   std::vector<char*> argv{const_cast<char*>(path.c_str())};
   for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);

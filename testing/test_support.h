@@ -63,6 +63,11 @@ RunResult runProgram(const std::string& program, const std::vector<std::string>&
                      const std::string& input, const std::string& cwd,
                      const std::vector<std::string>& extraEnv = {});
 
+// The same, for any program given by its path (a shell, for example).
+RunResult runCommand(const std::string& path, const std::vector<std::string>& args,
+                     const std::string& input, const std::string& cwd,
+                     const std::vector<std::string>& extraEnv = {});
+
 std::string binPath(const std::string& program);
 
 }  // namespace lq::testing
