@@ -24,8 +24,12 @@ constexpr char kMask[] = "*.WAV";
 constexpr unsigned char kEscape = 27;
 
 // Messages are written here in UTF-8 and spoken in Windows-1252.
-void say(const char* utf8) { speech::writeLnSpoken(fromUtf8(utf8)); }
-void ask(const char* utf8) { speech::writeSpoken(fromUtf8(utf8)); }
+void say(const char* utf8) {
+  speech::writeLnSpoken(fromUtf8(utf8));
+}
+void ask(const char* utf8) {
+  speech::writeSpoken(fromUtf8(utf8));
+}
 
 [[noreturn]] void cancel(const char* utf8) {
   say(utf8);
@@ -33,7 +37,9 @@ void ask(const char* utf8) { speech::writeSpoken(fromUtf8(utf8)); }
   console::consoleExit();
 }
 
-bool isBlankOrControl(char c) { return static_cast<unsigned char>(c) <= 32; }
+bool isBlankOrControl(char c) {
+  return static_cast<unsigned char>(c) <= 32;
+}
 
 std::string trimmed(const std::string& text) {
   size_t first = 0;
@@ -52,7 +58,7 @@ int openForReading(const std::string& osName) {
 int openSource(const std::string& osName) {
   const int fd = openForReading(osName);
   if (fd < 0) return -1;
-  struct stat st{};
+  struct stat st {};
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     close(fd);
     return -1;
@@ -61,10 +67,9 @@ int openSource(const std::string& osName) {
 }
 
 bool isDestination(int fd) {
-  struct stat st{};
+  struct stat st {};
   const JoinerState& s = joinerState();
-  return fstat(fd, &st) == 0 && st.st_dev == s.destinationDevice &&
-         st.st_ino == s.destinationInode;
+  return fstat(fd, &st) == 0 && st.st_dev == s.destinationDevice && st.st_ino == s.destinationInode;
 }
 
 bool writeAll(int fd, const uint8_t* bytes, size_t count) {
@@ -95,7 +100,7 @@ void createDestination(const std::string& osName) {
   JoinerState& s = joinerState();
   s.destination = open(osName.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (s.destination < 0) cancel("Não consegui criar arquivo, programa cancelado");
-  struct stat st{};
+  struct stat st {};
   if (fstat(s.destination, &st) == 0) {
     s.destinationDevice = st.st_dev;
     s.destinationInode = st.st_ino;
@@ -171,14 +176,18 @@ std::string destinationOsName() {
 
 }  // namespace
 
-unsigned char upperAscii(unsigned char c) { return c >= 'a' && c <= 'z' ? c - 32 : c; }
+unsigned char upperAscii(unsigned char c) {
+  return c >= 'a' && c <= 'z' ? c - 32 : c;
+}
 
 JoinerState& joinerState() {
   static JoinerState s;
   return s;
 }
 
-void resetJoiner() { joinerState() = JoinerState{}; }
+void resetJoiner() {
+  joinerState() = JoinerState{};
+}
 
 void completeFileName(std::string& name) {
   if (name.find('/') == std::string::npos) name = joinerState().startDirectory + name;

@@ -41,7 +41,7 @@ bool copyPiece(int src, int dst, size_t n, std::vector<uint8_t>& buffer,
 
 // True when src, a regular file, holds count more bytes from where it is.
 bool sourceHolds(int src, uint64_t count) {
-  struct stat st{};
+  struct stat st {};
   if (fstat(src, &st) != 0 || !S_ISREG(st.st_mode)) return false;
   const off_t at = lseek(src, 0, SEEK_CUR);
   return at >= 0 && static_cast<uint64_t>(at) + count <= static_cast<uint64_t>(st.st_size);

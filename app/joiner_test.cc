@@ -26,7 +26,9 @@ Header headerOf(const Bytes& file) {
           wav::decodePcmFormat(file.data() + 20)};
 }
 
-Bytes dataOf(const Bytes& file) { return Bytes(file.begin() + 44, file.end()); }
+Bytes dataOf(const Bytes& file) {
+  return Bytes(file.begin() + 44, file.end());
+}
 
 Bytes concat(std::initializer_list<Bytes> parts) {
   Bytes out;
@@ -45,7 +47,9 @@ class JoinerTest : public ::testing::Test {
   lq::testing::RunResult run(const std::string& input) {
     return lq::testing::runProgram("sndmerge", {}, input, dir.path());
   }
-  void put(const std::string& name, const Bytes& bytes) { lq::testing::writeFile(dir.file(name), bytes); }
+  void put(const std::string& name, const Bytes& bytes) {
+    lq::testing::writeFile(dir.file(name), bytes);
+  }
   Bytes get(const std::string& name) { return lq::testing::readFile(dir.file(name)); }
 
   lq::testing::TempDir dir;
@@ -62,7 +66,8 @@ TEST_F(JoinerTest, JoinsTwoFilesAndWritesTheFinalHeader) {
   EXPECT_EQ(h.dataSize, 4000u);
   EXPECT_EQ(h.riffSize, 4036u);
   EXPECT_EQ(h.format, (wav::PcmFormat{1, 2, 22050, 88200, 4, 16}));
-  EXPECT_EQ(dataOf(out), concat({lq::testing::patternBytes(1000, 1), lq::testing::patternBytes(3000, 2)}));
+  EXPECT_EQ(dataOf(out),
+            concat({lq::testing::patternBytes(1000, 1), lq::testing::patternBytes(3000, 2)}));
   EXPECT_EQ(r.output,
             "Emendador de arquivos WAV\n\n"
             "Informe o nome do arquivo WAV de destino\nsaida\n"
@@ -92,7 +97,8 @@ TEST_F(JoinerTest, ExistingDestinationIsReplacedOnlyOnS) {
   put("a.wav", lq::testing::canonicalWav(8000, 8, 1, 10));
   put("saida.WAV", Bytes(5, 'x'));
   auto r = run("saida\n\n");  // Enter cancels
-  EXPECT_NE(r.output.find("Arquivo já existia, posso apagar ? \nPrograma cancelado\n"), std::string::npos);
+  EXPECT_NE(r.output.find("Arquivo já existia, posso apagar ? \nPrograma cancelado\n"),
+            std::string::npos);
   EXPECT_EQ(get("saida.WAV"), Bytes(5, 'x'));
   r = run("saida\nnão\n");
   EXPECT_NE(r.output.find("posso apagar ? n\nPrograma cancelado"), std::string::npos);
@@ -112,13 +118,15 @@ TEST_F(JoinerTest, RefusedFilesAddNothing) {
   wav::writeLe16(odd.data() + 32, 9);
   wav::writeLe32(odd.data() + 28, 1);
   put("odd-align.wav", odd);
-  const auto r = run("saida\n\nstereo.wav\nmono.wav\nrate.wav\nbits.wav\nnada.wav\nodd-align.wav\n");
+  const auto r =
+      run("saida\n\nstereo.wav\nmono.wav\nrate.wav\nbits.wav\nnada.wav\nodd-align.wav\n");
   EXPECT_EQ(count(r.output, "Arquivo incompatível com anterior\n"), 3u);
   EXPECT_EQ(count(r.output, "nada.wav\nArquivo não encontrado\n"), 1u);
   EXPECT_EQ(count(r.output, "\nOk\n"), 2u);
   const Bytes out = get("saida.WAV");
   EXPECT_EQ(headerOf(out).dataSize, 600u);
-  EXPECT_EQ(dataOf(out), concat({lq::testing::patternBytes(400, 1), lq::testing::patternBytes(200, 3)}));
+  EXPECT_EQ(dataOf(out),
+            concat({lq::testing::patternBytes(400, 1), lq::testing::patternBytes(200, 3)}));
 }
 
 TEST_F(JoinerTest, EscapeAtFirstPromptLeavesAnEmptyCanonicalFile) {
@@ -148,8 +156,12 @@ TEST_F(JoinerTest, NoDestinationNameEndsAtOnce) {
 }
 
 TEST_F(JoinerTest, ExtraChunksAndOtherFormats) {
-  put("list.wav", WavBuilder().riff().fmt(1, 1, 11025, 8).chunk("LIST", Bytes(26, 'L'))
-                      .chunk("data", lq::testing::patternBytes(100, 5)).build());
+  put("list.wav", WavBuilder()
+                      .riff()
+                      .fmt(1, 1, 11025, 8)
+                      .chunk("LIST", Bytes(26, 'L'))
+                      .chunk("data", lq::testing::patternBytes(100, 5))
+                      .build());
   // A float file is answered "Ok" and brings no data; first, it fixes the format.
   put("float.wav", WavBuilder().riff().fmt(3, 1, 11025, 8).chunk("data", Bytes(64, 'F')).build());
   run("saida\n\nfloat.wav\nlist.wav\n");
@@ -189,7 +201,8 @@ TEST_F(JoinerTest, ShortSourceIsReportedPerPieceAndStillFillsTheDeclaredSize) {
   } cases[] = {{40000, 20000, 2}, {40000, 40000, 0}, {3 * 1048576 + 5, 1048576 + 100000, 123}};
   for (const auto& c : cases) {
     const Bytes held = lq::testing::patternBytes(c.held, 7);
-    put("short.wav", WavBuilder().riff().fmt(1, 1, 8000, 8).chunkHeader("data", c.declared).raw(held).build());
+    put("short.wav",
+        WavBuilder().riff().fmt(1, 1, 8000, 8).chunkHeader("data", c.declared).raw(held).build());
     std::filesystem::remove(dir.file("saida.WAV"));
     const auto r = run("saida\n\nshort.wav\n");
     EXPECT_EQ(count(r.output, "Arquivo original danificado\n"), c.messages) << c.declared;
@@ -216,7 +229,8 @@ TEST_F(JoinerTest, SourceFolderIsUsedOrKept) {
   EXPECT_EQ(headerOf(get("saida.WAV")).dataSize, 7u);
   std::filesystem::remove(dir.file("saida.WAV"));
   r = run("saida\nnowhere\nx.wav\n");
-  EXPECT_NE(r.output.find("Diretório não foi achado, assumido o diretório atual\n"), std::string::npos);
+  EXPECT_NE(r.output.find("Diretório não foi achado, assumido o diretório atual\n"),
+            std::string::npos);
   EXPECT_NE(r.output.find("Arquivo não encontrado"), std::string::npos);
 }
 
@@ -230,7 +244,12 @@ TEST_F(JoinerTest, DestinationIsNeverJoinedToItself) {
 }
 
 TEST_F(JoinerTest, DataOfTwoGigabytesOrMoreIsRefused) {
-  put("huge.wav", WavBuilder().riff().fmt(1, 1, 8000, 8).chunkHeader("data", 0x80000000u).raw(Bytes(10)).build());
+  put("huge.wav", WavBuilder()
+                      .riff()
+                      .fmt(1, 1, 8000, 8)
+                      .chunkHeader("data", 0x80000000u)
+                      .raw(Bytes(10))
+                      .build());
   put("a.wav", lq::testing::canonicalWav(8000, 8, 1, 10));
   const auto r = run("saida\n\nhuge.wav\na.wav\n");
   EXPECT_NE(r.output.find("Arquivo grande demais, não foi juntado\n"), std::string::npos);
@@ -250,11 +269,12 @@ TEST_F(JoinerTest, FailuresToCreateOrDeleteCancel) {
 TEST_F(JoinerTest, WriteFailureCancelsWithAPlainLine) {
   put("a.wav", lq::testing::canonicalWav(8000, 8, 1, 40000));
   // A file-size limit of 8 KiB makes the copy's writes fail.
-  const std::string script =
-      "trap '' XFSZ; ulimit -f 8; exec " + lq::testing::binPath("sndmerge");
-  const auto r = lq::testing::runCommand("/bin/bash", {"-c", script}, "saida\n\na.wav\n", dir.path());
+  const std::string script = "trap '' XFSZ; ulimit -f 8; exec " + lq::testing::binPath("sndmerge");
+  const auto r =
+      lq::testing::runCommand("/bin/bash", {"-c", script}, "saida\n\na.wav\n", dir.path());
   EXPECT_EQ(r.exitCode, 0);
-  EXPECT_NE(r.output.find("a.wav\nErro ao gravar arquivo, programa cancelado\n"), std::string::npos);
+  EXPECT_NE(r.output.find("a.wav\nErro ao gravar arquivo, programa cancelado\n"),
+            std::string::npos);
   EXPECT_EQ(r.output.find("Fim do programa"), std::string::npos);
   const Bytes out = get("saida.WAV");
   ASSERT_GE(out.size(), 44u);

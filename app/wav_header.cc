@@ -6,19 +6,21 @@
 namespace lq::wav {
 
 const WavHeader wavHeaderTemplate = {
-    'R', 'I', 'F', 'F', 0xFF, 0xFF, 0xFF, 0xFF, 'W', 'A', 'V', 'E',  // RIFF, size, form
-    'f', 'm', 't', ' ', 16, 0, 0, 0,                                // "fmt " chunk of 16
-    1, 0, 1, 0,                                                     // PCM, mono
-    0x11, 0x2B, 0, 0, 0x11, 0x2B, 0, 0,                             // 11025 Hz, 11025 B/s
-    1, 0, 8, 0,                                                     // align 1, 8 bits
-    'd', 'a', 't', 'a', 0xFF, 0xFF, 0xFF, 0xFF};                    // "data", size
+    'R',  'I',  'F', 'F', 0xFF, 0xFF, 0xFF, 0xFF, 'W', 'A', 'V', 'E',  // RIFF, size, form
+    'f',  'm',  't', ' ', 16,   0,    0,    0,                         // "fmt " chunk of 16
+    1,    0,    1,   0,                                                // PCM, mono
+    0x11, 0x2B, 0,   0,   0x11, 0x2B, 0,    0,                         // 11025 Hz, 11025 B/s
+    1,    0,    8,   0,                                                // align 1, 8 bits
+    'd',  'a',  't', 'a', 0xFF, 0xFF, 0xFF, 0xFF};                     // "data", size
 
 uint32_t readLe32(const uint8_t* p) {
   return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
          static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
 }
 
-uint16_t readLe16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
+uint16_t readLe16(const uint8_t* p) {
+  return static_cast<uint16_t>(p[0] | p[1] << 8);
+}
 
 void writeLe32(uint8_t* p, uint32_t value) {
   for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(value >> (8 * i));
@@ -60,8 +62,8 @@ bool sameChunkId(const uint8_t* bytes, const char* id) {
   return true;
 }
 
-void buildWavHeader(uint8_t* out, uint32_t samplesPerSec, uint16_t bitsPerSample,
-                    uint16_t channels, int32_t dataSize) {
+void buildWavHeader(uint8_t* out, uint32_t samplesPerSec, uint16_t bitsPerSample, uint16_t channels,
+                    int32_t dataSize) {
   PcmFormat f;
   f.formatTag = 1;
   f.channels = channels;

@@ -44,8 +44,8 @@ bool readWavHeader(const std::string& osName, PcmFormat& format, int32_t& dataSi
 
 // Fills out with a canonical header: PCM, the given rate, bits and channels,
 // block align and byte rate computed from them, RIFF size dataSize + 36.
-void buildWavHeader(uint8_t* out, uint32_t samplesPerSec, uint16_t bitsPerSample,
-                    uint16_t channels, int32_t dataSize);
+void buildWavHeader(uint8_t* out, uint32_t samplesPerSec, uint16_t bitsPerSample, uint16_t channels,
+                    int32_t dataSize);
 
 // What findWavChunks finds in a WAV image held in memory. The pointers look
 // into the image; nothing is copied but the decoded format.

@@ -30,49 +30,87 @@ std::vector<HeaderCase> headerCases() {
   return {
       {"canonical", canonical, true, 1000, 44, true, 1},
       {"list_chunk_skipped",
-       WavBuilder().riff().fmt(1, 1, 8000, 8).chunk("LIST", Bytes(26, 'x')).chunk("data", Bytes(10)).build(),
+       WavBuilder()
+           .riff()
+           .fmt(1, 1, 8000, 8)
+           .chunk("LIST", Bytes(26, 'x'))
+           .chunk("data", Bytes(10))
+           .build(),
        true, 10, 78, true, 1},
       {"odd_chunk_without_pad",
-       WavBuilder().riff().fmt(1, 1, 8000, 8).chunk("note", Bytes(3, 'x')).chunk("data", Bytes(4)).build(),
+       WavBuilder()
+           .riff()
+           .fmt(1, 1, 8000, 8)
+           .chunk("note", Bytes(3, 'x'))
+           .chunk("data", Bytes(4))
+           .build(),
        true, 4, 55, true, 1},
       {"odd_chunk_with_pad_byte_misreads",
-       WavBuilder().riff().fmt(1, 1, 8000, 8).chunk("note", Bytes(3, 'x'), true).chunk("data", Bytes(4)).build(),
+       WavBuilder()
+           .riff()
+           .fmt(1, 1, 8000, 8)
+           .chunk("note", Bytes(3, 'x'), true)
+           .chunk("data", Bytes(4))
+           .build(),
        false, 0, 0, true, 1},
       {"first_chunk_not_fmt",
-       WavBuilder().riff().chunk("LIST", Bytes(4)).fmt(1, 1, 8000, 8).chunk("data", Bytes(4)).build(),
+       WavBuilder()
+           .riff()
+           .chunk("LIST", Bytes(4))
+           .fmt(1, 1, 8000, 8)
+           .chunk("data", Bytes(4))
+           .build(),
        false, 0, 0, false, 0},
-      {"float_format", WavBuilder().riff().fmt(3, 1, 8000, 32).chunk("data", Bytes(8)).build(), false,
-       0, 0, true, 3},
+      {"float_format", WavBuilder().riff().fmt(3, 1, 8000, 32).chunk("data", Bytes(8)).build(),
+       false, 0, 0, true, 3},
       {"fmt_body_of_18",
-       WavBuilder().riff().fmt(1, 2, 44100, 16, 18).chunk("data", Bytes(8)).build(), true, 8, 46, true, 1},
+       WavBuilder().riff().fmt(1, 2, 44100, 16, 18).chunk("data", Bytes(8)).build(), true, 8, 46,
+       true, 1},
       {"lower_case_ids",
-       WavBuilder().riff("riff", "xxxx").fmt(1, 1, 8000, 8, 16, "FmT ").chunk("dAtA", Bytes(2)).build(),
+       WavBuilder()
+           .riff("riff", "xxxx")
+           .fmt(1, 1, 8000, 8, 16, "FmT ")
+           .chunk("dAtA", Bytes(2))
+           .build(),
        true, 2, 44, true, 1},
       {"declared_size_beyond_file",
-       WavBuilder().riff().fmt(1, 1, 8000, 8).chunkHeader("data", 5000).raw(Bytes(10)).build(), true,
-       5000, 44, true, 1},
+       WavBuilder().riff().fmt(1, 1, 8000, 8).chunkHeader("data", 5000).raw(Bytes(10)).build(),
+       true, 5000, 44, true, 1},
       {"size_of_2_gib_comes_out_negative",
        WavBuilder().riff().fmt(1, 1, 8000, 8).chunkHeader("data", 0x80000000u).build(), true,
        INT32_MIN, 44, true, 1},
       {"no_data_chunk", WavBuilder().riff().fmt(1, 1, 8000, 8).build(), false, 0, 0, true, 1},
       {"short_of_riff", Bytes{'R', 'I', 'F', 'F', 0, 0}, false, 0, 0, false, 0},
-      {"not_riff", WavBuilder().riff("RIFX").fmt(1, 1, 8000, 8).chunk("data", Bytes(2)).build(), false,
-       0, 0, false, 0},
-      {"fmt_body_cut_short", withoutTail(WavBuilder().riff().fmt(1, 1, 8000, 8).build(), 4), false, 0, 0,
-       false, 0},
-      {"fmt_size_near_4_gib", WavBuilder().riff().chunkHeader("fmt ", 0xFFFFFFF0u).raw(Bytes(64)).build(),
+      {"not_riff", WavBuilder().riff("RIFX").fmt(1, 1, 8000, 8).chunk("data", Bytes(2)).build(),
        false, 0, 0, false, 0},
+      {"fmt_body_cut_short", withoutTail(WavBuilder().riff().fmt(1, 1, 8000, 8).build(), 4), false,
+       0, 0, false, 0},
+      {"fmt_size_near_4_gib",
+       WavBuilder().riff().chunkHeader("fmt ", 0xFFFFFFF0u).raw(Bytes(64)).build(), false, 0, 0,
+       false, 0},
       {"skipped_chunk_near_4_gib",
-       WavBuilder().riff().fmt(1, 1, 8000, 8).chunkHeader("junk", 0xFFFFFFFFu).raw(Bytes(16)).build(),
+       WavBuilder()
+           .riff()
+           .fmt(1, 1, 8000, 8)
+           .chunkHeader("junk", 0xFFFFFFFFu)
+           .raw(Bytes(16))
+           .build(),
        false, 0, 0, true, 1},
       {"zero_sized_chunks",
-       WavBuilder().riff().fmt(1, 1, 8000, 8).chunk("a   ", {}).chunk("b   ", {}).chunk("data", {}).build(),
+       WavBuilder()
+           .riff()
+           .fmt(1, 1, 8000, 8)
+           .chunk("a   ", {})
+           .chunk("b   ", {})
+           .chunk("data", {})
+           .build(),
        true, 0, 60, true, 1},
       {"fmt_body_of_10_zero_fills",
-       WavBuilder().riff().fmt(1, 1, 8000, 8, 10).chunk("data", Bytes(2)).build(), true, 2, 38, true, 1},
-      {"fmt_larger_than_work_buffer",
-       WavBuilder().riff().fmt(1, 1, 8000, 8, 20000).chunk("data", Bytes(2)).build(), true, 2, 20028,
+       WavBuilder().riff().fmt(1, 1, 8000, 8, 10).chunk("data", Bytes(2)).build(), true, 2, 38,
        true, 1},
+      {"fmt_larger_than_work_buffer",
+       WavBuilder().riff().fmt(1, 1, 8000, 8, 20000).chunk("data", Bytes(2)).build(), true, 2,
+       20028, true, 1},
   };
 }
 
@@ -99,8 +137,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, ReadWavHeaderTest, ::testing::ValuesIn(headerCas
 
 TEST(ReadWavHeader, FormatHoldsTheFirstSixteenBytesOfTheBody) {
   lq::testing::TempDir dir;
-  lq::testing::writeFile(dir.file("a.wav"),
-                         WavBuilder().riff().fmt(1, 2, 44100, 16, 18).chunk("data", Bytes(4)).build());
+  lq::testing::writeFile(
+      dir.file("a.wav"),
+      WavBuilder().riff().fmt(1, 2, 44100, 16, 18).chunk("data", Bytes(4)).build());
   PcmFormat format;
   int32_t size = 0, offset = 0;
   ASSERT_TRUE(readWavHeader(dir.file("a.wav"), format, size, offset));
@@ -143,8 +182,13 @@ TEST(BuildWavHeader, LargestTotalKeepsUnsignedRiffSize) {
 }
 
 TEST(FindWavChunks, WalksImageInMemory) {
-  const Bytes image =
-      WavBuilder().riff().fmt(1, 1, 11025, 8).chunk("LIST", Bytes(6)).chunk("data", Bytes(5, 7)).raw(Bytes(3)).build();
+  const Bytes image = WavBuilder()
+                          .riff()
+                          .fmt(1, 1, 11025, 8)
+                          .chunk("LIST", Bytes(6))
+                          .chunk("data", Bytes(5, 7))
+                          .raw(Bytes(3))
+                          .build();
   WavChunks chunks;
   ASSERT_TRUE(findWavChunks(image.data(), image.size(), chunks));
   EXPECT_EQ(chunks.data, image.data() + 58);
@@ -165,9 +209,16 @@ TEST(FindWavChunks, RefusesWhatRunsPastTheImage) {
       {"data longer than the image", good, good.size() - 1},
       {"header cut", good, 40},
       {"tiny", good, 3},
-      {"fmt size huge", WavBuilder().riff().chunkHeader("fmt ", 0xFFFFFFF0u).raw(Bytes(40)).build(), 0},
+      {"fmt size huge", WavBuilder().riff().chunkHeader("fmt ", 0xFFFFFFF0u).raw(Bytes(40)).build(),
+       0},
       {"chunk size huge",
-       WavBuilder().riff().fmt(1, 1, 8000, 8).chunkHeader("junk", 0xFFFFFFFFu).raw(Bytes(16)).build(), 0},
+       WavBuilder()
+           .riff()
+           .fmt(1, 1, 8000, 8)
+           .chunkHeader("junk", 0xFFFFFFFFu)
+           .raw(Bytes(16))
+           .build(),
+       0},
       {"no RIFF", WavBuilder().riff("RIFX").fmt(1, 1, 8000, 8).chunk("data", Bytes(2)).build(), 0},
   };
   for (const auto& c : cases) {

@@ -21,7 +21,7 @@ class WalkedFile {
     // Non-blocking, so that a FIFO or a terminal named by mistake cannot
     // hold the walk; a regular file reads as usual.
     fd_ = open(osName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    struct stat st{};
+    struct stat st {};
     if (fd_ >= 0 && fstat(fd_, &st) == 0 && S_ISREG(st.st_mode)) {
       regular_ = true;
       size_ = static_cast<uint64_t>(st.st_size);
@@ -75,8 +75,7 @@ class WalkedFile {
 
 // Reads a "fmt " body of size bytes and returns its first 16 (zero-filled
 // when the body is shorter). The part past the work buffer is skipped.
-bool readFormatBody(WalkedFile& file, uint32_t size, std::vector<uint8_t>& buf,
-                    PcmFormat& format) {
+bool readFormatBody(WalkedFile& file, uint32_t size, std::vector<uint8_t>& buf, PcmFormat& format) {
   const size_t first = size < buf.size() ? size : buf.size();
   if (file.read(buf.data(), first) != first) return false;
   if (!file.skip(size - first, buf)) return false;

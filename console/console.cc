@@ -15,10 +15,10 @@ namespace lq::console {
 namespace {
 
 struct PlainState {
-  std::string output;      // UTF-8 waiting to be written
-  std::string input;       // bytes read but not yet taken
+  std::string output;  // UTF-8 waiting to be written
+  std::string input;   // bytes read but not yet taken
   bool inputEnded = false;
-  int column = 0;          // 0-based column of the output cursor
+  int column = 0;  // 0-based column of the output cursor
   int row = 0;
   std::vector<std::function<void()>> exitHooks;
 };
@@ -96,8 +96,12 @@ void flushOutput() {
   state().output.clear();
 }
 
-int cursorColumn() { return state().column + 1; }
-int cursorRow() { return state().row + 1; }
+int cursorColumn() {
+  return state().column + 1;
+}
+int cursorRow() {
+  return state().row + 1;
+}
 
 void setCursor(int column, int row) {
   state().column = std::clamp(column, 1, 80) - 1;
@@ -106,7 +110,9 @@ void setCursor(int column, int row) {
 
 void reserveLines(int) {}
 
-bool plainMode() { return true; }
+bool plainMode() {
+  return true;
+}
 
 bool readPlainLine(std::string& line) {
   flushOutput();
@@ -140,7 +146,9 @@ unsigned char readKey() {
   return line.empty() ? 13 : static_cast<unsigned char>(line[0]);
 }
 
-void addExitHook(std::function<void()> hook) { state().exitHooks.push_back(std::move(hook)); }
+void addExitHook(std::function<void()> hook) {
+  state().exitHooks.push_back(std::move(hook));
+}
 
 void consoleExit() {
   flushOutput();
@@ -149,6 +157,8 @@ void consoleExit() {
   std::exit(0);
 }
 
-void resetConsole() { state() = PlainState{}; }
+void resetConsole() {
+  state() = PlainState{};
+}
 
 }  // namespace lq::console

@@ -89,7 +89,9 @@ int watchFd(int fd, short events, FdHandler handler) {
   return id;
 }
 
-void unwatchFd(int id) { state().watches.erase(id); }
+void unwatchFd(int id) {
+  state().watches.erase(id);
+}
 
 int addPumpHook(PumpHook hook) {
   const int id = state().nextId++;
@@ -97,9 +99,13 @@ int addPumpHook(PumpHook hook) {
   return id;
 }
 
-void removePumpHook(int id) { state().hooks.erase(id); }
+void removePumpHook(int id) {
+  state().hooks.erase(id);
+}
 
-void postMessage(int message) { state().messages.push_back(message); }
+void postMessage(int message) {
+  state().messages.push_back(message);
+}
 
 void setMessageHandler(int message, MessageHandler handler) {
   if (handler) {
@@ -128,6 +134,8 @@ void waitAndPump(int timeoutMs) {
   deliverMessages();
 }
 
-void resetEventLoop() { state() = LoopState{}; }
+void resetEventLoop() {
+  state() = LoopState{};
+}
 
 }  // namespace lq::events

@@ -29,10 +29,16 @@ IniState& state() {
   return s;
 }
 
-bool exists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
+bool exists(const std::string& path) {
+  return access(path.c_str(), F_OK) == 0;
+}
 
-std::string legacyPath() { return systemConfigDir() + "/" + kFileName; }
-std::string userPath() { return suiteDataDir() + "/" + kFileName; }
+std::string legacyPath() {
+  return systemConfigDir() + "/" + kFileName;
+}
+std::string userPath() {
+  return suiteDataDir() + "/" + kFileName;
+}
 
 std::optional<std::string> readWhole(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -83,44 +89,35 @@ void writeTo(const std::string& path, std::string_view section, std::string_view
   replaceFile(path, text.content());
 }
 
+std::string readUnexpanded(std::string_view section, std::string_view key);
+
+// The suite's program folder. Its own value is taken as written: expanding
+// macros inside it would make a value such as "x@/" expand for ever.
 std::string programFolder() {
-  const std::string configured = iniRead("LOQUAX", "PGMLOQUAX");
+  const std::string configured = readUnexpanded("LOQUAX", "PGMLOQUAX");
   if (configured.empty() || configured[0] == '@') return fromUtf8(executableDir());
   return configured;
 }
 
-// Replaces the first "@@/" or "@@\" with the per-user folder; false when
-// there is none.
-bool expandUserMacro(std::string& value) {
-  for (const char* macro : {"@@/", "@@\\"}) {
-    const auto at = value.find(macro);
-    if (at != std::string::npos) {
-      value.replace(at, 3, fromUtf8(suiteDataDir()) + "/");
-      return true;
+// One pass from left to right: a folder put in place of a macro is not
+// scanned again, so no value can make the expansion run for ever.
+std::string expandMacros(const std::string& value) {
+  if (value == "@") return fromUtf8(executableDir());
+  std::string out;
+  size_t i = 0;
+  while (i < value.size()) {
+    const std::string_view rest = std::string_view(value).substr(i);
+    if (rest.starts_with("@@/") || rest.starts_with("@@\\")) {
+      out += fromUtf8(suiteDataDir()) + "/";
+      i += 3;
+    } else if (rest.starts_with("@/") || rest.starts_with("@\\")) {
+      out += programFolder() + "/";
+      i += 2;
+    } else {
+      out += value[i++];
     }
   }
-  return false;
-}
-
-bool expandProgramMacro(std::string& value) {
-  for (const char* macro : {"@/", "@\\"}) {
-    const auto at = value.find(macro);
-    if (at != std::string::npos) {
-      value.replace(at, 2, programFolder() + "/");
-      return true;
-    }
-  }
-  return false;
-}
-
-std::string expandMacros(std::string value) {
-  // Bounded: a folder that itself holds a macro cannot loop for ever.
-  for (int round = 0; round < 16; ++round) {
-    if (value == "@") return fromUtf8(executableDir());
-    const bool changed = expandUserMacro(value) || expandProgramMacro(value);
-    if (!changed) break;
-  }
-  return value;
+  return out;
 }
 
 std::string trimmedBlanks(std::string_view text) {
@@ -139,10 +136,18 @@ std::string suiteDataDir() {
   return user;
 }
 
-std::string iniRead(std::string_view section, std::string_view key) {
+namespace {
+
+std::string readUnexpanded(std::string_view section, std::string_view key) {
   std::string value = readFrom(userPath(), section, key);
   if (value.empty() && state().legacy) value = readFrom(legacyPath(), section, key);
-  return expandMacros(std::move(value));
+  return value;
+}
+
+}  // namespace
+
+std::string iniRead(std::string_view section, std::string_view key) {
+  return expandMacros(readUnexpanded(section, key));
 }
 
 std::string iniReadDefault(std::string_view section, std::string_view key,
@@ -163,13 +168,19 @@ void iniWrite(std::string_view section, std::string_view key, std::string_view v
   }
 }
 
-void setLegacyIni(bool on) { state().legacy = on; }
-bool legacyIni() { return state().legacy; }
+void setLegacyIni(bool on) {
+  state().legacy = on;
+}
+bool legacyIni() {
+  return state().legacy;
+}
 
 bool isYes(std::string_view value) {
   return !value.empty() && upperLatin1(static_cast<unsigned char>(value[0])) == 'S';
 }
 
-void resetIni() { state() = IniState{}; }
+void resetIni() {
+  state() = IniState{};
+}
 
 }  // namespace lq::ini

@@ -40,7 +40,9 @@ std::string userConfigDir() {
   return base + "/.config/loquax";
 }
 
-std::string systemConfigDir() { return "/etc/loquax"; }
+std::string systemConfigDir() {
+  return "/etc/loquax";
+}
 
 std::string currentDirectory() {
   std::vector<char> buf(PATH_MAX + 1);

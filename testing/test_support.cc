@@ -30,7 +30,8 @@ TempDir::~TempDir() {
 
 void writeFile(const std::string& path, const Bytes& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
 }
 
 Bytes readFile(const std::string& path) {
@@ -38,11 +39,15 @@ Bytes readFile(const std::string& path) {
   return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-bool fileExists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
+bool fileExists(const std::string& path) {
+  return access(path.c_str(), F_OK) == 0;
+}
 
 namespace {
 
-void putId(Bytes& b, const char* id) { b.insert(b.end(), id, id + 4); }
+void putId(Bytes& b, const char* id) {
+  b.insert(b.end(), id, id + 4);
+}
 
 void put32(Bytes& b, uint32_t v) {
   for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(v >> (8 * i)));
@@ -114,10 +119,16 @@ Bytes patternBytes(uint32_t count, uint8_t seed) {
 
 Bytes canonicalWav(uint32_t rate, uint16_t bits, uint16_t channels, uint32_t dataSize,
                    uint8_t seed) {
-  return WavBuilder().riff().fmt(1, channels, rate, bits).chunk("data", patternBytes(dataSize, seed)).build();
+  return WavBuilder()
+      .riff()
+      .fmt(1, channels, rate, bits)
+      .chunk("data", patternBytes(dataSize, seed))
+      .build();
 }
 
-std::string binPath(const std::string& program) { return std::string(LQ_BIN_DIR) + "/" + program; }
+std::string binPath(const std::string& program) {
+  return std::string(LQ_BIN_DIR) + "/" + program;
+}
 
 RunResult runProgram(const std::string& program, const std::vector<std::string>& args,
                      const std::string& input, const std::string& cwd,
@@ -136,7 +147,8 @@ RunResult runCommand(const std::string& path, const std::vector<std::string>& ar
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 0, inPath.c_str(), O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0600);
   posix_spawn_file_actions_adddup2(&actions, 1, 2);
   posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
 

@@ -1,0 +1,114 @@
+#include "platform/ini.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/ini_text.h"
+#include "platform/paths.h"
+#include "testing/test_support.h"
+
+namespace lq::ini {
+namespace {
+
+std::string slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+class IniTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("XDG_CONFIG_HOME", home.path().c_str(), 1);
+    resetIni();
+  }
+  void TearDown() override {
+    unsetenv("XDG_CONFIG_HOME");
+    resetIni();
+  }
+  std::string iniPath() const { return home.path() + "/loquax/Loquax.ini"; }
+  void writeIni(const std::string& text) {
+    std::filesystem::create_directories(home.path() + "/loquax");
+    std::ofstream(iniPath(), std::ios::binary) << text;
+  }
+
+  lq::testing::TempDir home;
+};
+
+TEST_F(IniTest, ReadsKeysWithoutRegardToCase) {
+  writeIni(
+      "; comment\n[Loquax]\n  falando = Nao \nVAZIO=\nquoted=\"  a b \"\n[OUTRA]\nfalando=x\n");
+  EXPECT_EQ(iniRead("LOQUAX", "FALANDO"), "Nao");
+  EXPECT_EQ(iniRead("outra", "Falando"), "x");
+  EXPECT_EQ(iniRead("LOQUAX", "QUOTED"), "  a b ");
+  EXPECT_EQ(iniRead("LOQUAX", "VAZIO"), "");
+  EXPECT_EQ(iniRead("LOQUAX", "AUSENTE"), "");
+  EXPECT_EQ(iniRead("NADA", "FALANDO"), "");
+}
+
+TEST_F(IniTest, DefaultsAreWrittenBackIntoAFreshFile) {
+  EXPECT_EQ(iniReadDefault("LOQUAX", "FALANDO", "Sim"), "Sim");
+  EXPECT_EQ(iniReadDefault("LOQUAX", "BIPSCLECSCURTOS", "NAO"), "NAO");
+  EXPECT_EQ(iniReadDefault("DOVAZUZE", "MBROLA_DB", "br4"), "br4");
+  EXPECT_EQ(slurp(iniPath()),
+            "[LOQUAX]\nFALANDO=Sim\nBIPSCLECSCURTOS=NAO\n\n[DOVAZUZE]\nMBROLA_DB=br4\n");
+  writeIni("[LOQUAX]\nFALANDO=  Nao  \n");
+  EXPECT_EQ(iniReadDefault("LOQUAX", "FALANDO", "Sim"), "Nao");
+}
+
+TEST_F(IniTest, WritingKeepsEveryOtherLine) {
+  const std::string original =
+      "; my settings\r\n[VIDEO]\r\nCORFUNDO=1\r\nthis line is "
+      "odd\r\n\r\n[LOQUAX]\r\nFALANDO=Nao\r\n";
+  writeIni(original);
+  iniWrite("video", "corfrente", "14");
+  iniWrite("LOQUAX", "FALANDO", "Sim");
+  EXPECT_EQ(slurp(iniPath()),
+            "; my settings\r\n[VIDEO]\r\nCORFUNDO=1\r\nthis line is odd\r\ncorfrente=14\r\n\r\n"
+            "[LOQUAX]\r\nFALANDO=Sim\r\n");
+}
+
+TEST_F(IniTest, Utf8FilesStayUtf8AndLatinFilesStayLatin) {
+  writeIni("[LOQUAX]\nCARACTERESNAOFALAR=çã\nNOTA=日本\n");
+  EXPECT_EQ(iniRead("LOQUAX", "CARACTERESNAOFALAR"), "\xE7\xE3");
+  iniWrite("LOQUAX", "OUTRA", "\xE9");
+  EXPECT_EQ(slurp(iniPath()), "[LOQUAX]\nCARACTERESNAOFALAR=çã\nNOTA=日本\nOUTRA=é\n");
+  writeIni("[LOQUAX]\nX=\xE7\n");
+  EXPECT_EQ(iniRead("LOQUAX", "X"), "\xE7");
+  iniWrite("LOQUAX", "Y", "\xE3");
+  EXPECT_EQ(slurp(iniPath()), "[LOQUAX]\nX=\xE7\nY=\xE3\n");
+}
+
+TEST_F(IniTest, FolderMacrosExpand) {
+  const std::string exe = executableDir();
+  writeIni("[LOQUAX]\nA=@\nB=@/som\nC=@@/dados\nD=@\\som\nE=@@\\x\n");
+  EXPECT_EQ(iniRead("LOQUAX", "A"), exe);
+  EXPECT_EQ(iniRead("LOQUAX", "B"), exe + "/som");
+  EXPECT_EQ(iniRead("LOQUAX", "C"), home.path() + "/loquax/dados");
+  EXPECT_EQ(iniRead("LOQUAX", "D"), exe + "/som");
+  EXPECT_EQ(iniRead("LOQUAX", "E"), home.path() + "/loquax/x");
+  writeIni("[LOQUAX]\nPGMLOQUAX=/opt/lqx\nB=@/som\nLOOP=@/@/x\n");
+  EXPECT_EQ(iniRead("LOQUAX", "B"), "/opt/lqx/som");
+  EXPECT_EQ(iniRead("LOQUAX", "LOOP"), "/opt/lqx//opt/lqx/x");
+  // A program folder made of macros must not expand for ever.
+  writeIni("[LOQUAX]\nPGMLOQUAX=@/@/\nB=@/som\n");
+  EXPECT_EQ(iniRead("LOQUAX", "B"), exe + "/som");
+  writeIni("[LOQUAX]\nPGMLOQUAX=x@/\nB=@/som\n");
+  EXPECT_EQ(iniRead("LOQUAX", "B"), "x@//som");  // the folder is not expanded again
+}
+
+TEST(IniText, MalformedLinesAreHarmless) {
+  IniText text("[broken\n=novalue\nkey without equals\n[OK]\n=x\nk=v\n[]\nz=1");
+  EXPECT_EQ(text.get("OK", "K").value_or("?"), "v");
+  EXPECT_EQ(text.get("", "z").value_or("?"), "1");
+  text.set("OK", "NEW", "1");
+  EXPECT_EQ(text.content(), "[broken\n=novalue\nkey without equals\n[OK]\n=x\nk=v\nNEW=1\n[]\nz=1");
+}
+
+}  // namespace
+}  // namespace lq::ini
