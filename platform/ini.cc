@@ -84,9 +84,14 @@ bool replaceFile(const std::string& path, const std::string& content) {
 
 void writeTo(const std::string& path, std::string_view section, std::string_view key,
              std::string_view value) {
-  IniText text(readWhole(path).value_or(""));
+  const std::optional<std::string> before = readWhole(path);
+  IniText text(before.value_or(""));
   text.set(section, key, value);
-  replaceFile(path, text.content());
+  // Speaking rewrites some keys with the value they already hold: leave the
+  // file alone then.
+  const std::string after = text.content();
+  if (before && *before == after) return;
+  replaceFile(path, after);
 }
 
 std::string readUnexpanded(std::string_view section, std::string_view key);

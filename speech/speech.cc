@@ -1,68 +1,146 @@
+// The speech unit's state, its settings and the speech life cycle.
 #include "speech/speech.h"
+
+#include <random>
+
+#include "console/console.h"
+#include "platform/ini.h"
+#include "platform/paths.h"
+#include "platform/text_encoding.h"
+#include "speech/speech_output.h"
 
 namespace lq::speech {
 namespace {
 
-SpeechObserver& observer() {
-  static SpeechObserver o;
-  return o;
+constexpr int kDefaultRate = 3;
+constexpr int kClickLength = 256;
+
+bool& initialised() {
+  static bool done = false;
+  return done;
 }
 
-void report(std::string_view kind, std::string_view text) {
-  if (observer()) observer()(kind, text);
-}
-
-}  // namespace
-
-SpeechState& speechState() {
+SpeechState& rawState() {
   static SpeechState s;
   return s;
 }
 
-void resetSpeech() {
-  speechState() = SpeechState{};
+// "A number" here is the decimal value of the whole text, leading blanks
+// allowed; anything else is not a number.
+bool parseNumber(const std::string& text, int& value) {
+  size_t i = 0;
+  while (i < text.size() && text[i] == ' ') ++i;
+  if (i == text.size()) return false;
+  bool negative = false;
+  if (text[i] == '-' || text[i] == '+') negative = text[i++] == '-';
+  if (i == text.size()) return false;
+  long long v = 0;
+  for (; i < text.size(); ++i) {
+    if (text[i] < '0' || text[i] > '9') return false;
+    v = v * 10 + (text[i] - '0');
+    if (v > 1000000000) return false;
+  }
+  value = static_cast<int>(negative ? -v : v);
+  return true;
 }
 
-void speechStart(int, std::string_view) {
-  speechState().started = true;
+int numberOr(const std::string& text, int fallback) {
+  int value = 0;
+  return parseNumber(text, value) ? value : fallback;
+}
+
+bool onUnlessNo(const std::string& value) {
+  return !value.empty() && lq::upperLatin1(static_cast<unsigned char>(value[0])) != 'N';
+}
+
+std::string withSlash(std::string folder) {
+  if (!folder.empty() && folder.back() != '/') folder += '/';
+  return folder;
+}
+
+std::string lettersFolder() {
+  std::string folder = ini::iniRead("TRADUTOR", "DIRLETRAS");
+  if (folder.empty()) folder = fromUtf8(installedDataDir()) + "/som/letras";
+  return withSlash(folder);
+}
+
+void buildClick(SpeechState& s) {
+  const int length = kClickLength / s.settings.beepStep;
+  s.clickSamples.assign(static_cast<size_t>(length), 128);
+  std::minstd_rand random(std::random_device{}());
+  std::uniform_int_distribution<int> noise(0, 59);
+  for (int i = 0; i < length / 4; ++i) s.clickSamples[static_cast<size_t>(i)] = static_cast<uint8_t>(128 + noise(random));
+}
+
+void applyRateSettings(SpeechState& s, int rate) {
+  s.speechRate = rate;
+  const std::string n = std::to_string(rate);
+  const auto key = [&n](const char* name) { return ini::iniRead("SINTETIZADOR", std::string(name) + n); };
+  SpeechOutput& out = speechOutput();
+  out.setRate15(onUnlessNo(key("RAPIDINHO")));
+  out.setSpeechCutting(onUnlessNo(key("CORTAFALA")));
+  s.punctuationPauses = {numberOr(key("PAUSAPONTO"), 250), numberOr(key("PAUSAVIRG"), 150),
+                         numberOr(key("PAUSADOISPONTOS"), 200)};
+}
+
+int configuredRate(int rate) {
+  if (rate <= 0) rate = numberOr(ini::iniRead("TRADUTOR", "VELOCIDADE"), 0);
+  return rate <= 0 || rate > 5 ? kDefaultRate : rate;
+}
+
+}  // namespace
+
+void initSpeechSettings() {
+  SpeechState& s = rawState();
+  SpeechSettings& settings = s.settings;
+  settings.echoTyping = ini::isYes(ini::iniReadDefault("LOQUAX", "FALANDO", "Sim"));
+  settings.speakPunctuationMarks = true;
+  settings.clearOnFirstKey = true;
+  s.sapiPending = true;
+  s.collectSpeech = false;
+  s.pendingSpeech.clear();
+  ini::setLegacyIni(ini::isYes(ini::iniRead("LOQUAX", "LEGADO")));
+  settings.echoKeys = ini::isYes(ini::iniReadDefault("LOQUAX", "ECOAROPCAO", "Sim"));
+  settings.speakAll = ini::isYes(ini::iniReadDefault("LOQUAX", "FALARTUDO", "Sim"));
+  settings.beepStep = ini::isYes(ini::iniReadDefault("LOQUAX", "BIPSCLECSCURTOS", "NAO")) ? 2 : 1;
+  buildClick(s);
+}
+
+SpeechState& speechState() {
+  if (!initialised()) {
+    initialised() = true;
+    initSpeechSettings();
+  }
+  return rawState();
+}
+
+void resetSpeech() {
+  rawState() = SpeechState{};
+  initialised() = false;
+  speechState();
+}
+
+void speechStart(int rate, std::string_view soundDir) {
+  SpeechState& s = speechState();
+  ini::setLegacyIni(ini::isYes(ini::iniRead("LOQUAX", "LEGADO")));
+  rate = configuredRate(rate);
+  applyRateSettings(s, rate);
+  s.programSoundDir = withSlash(std::string(soundDir));
+  s.lettersDir = lettersFolder();
+  s.diphoneLettersDir = s.lettersDir;
+  applyRateSettings(s, rate);
+  // Speech servers are not available yet: speech stays on our own engines.
+  s.sapiActive = false;
+  s.started = true;
 }
 
 void speechFinish() {
-  speak({});
-  speechState().started = false;
-}
-
-void speak(std::string_view text) {
   SpeechState& s = speechState();
-  if (!text.empty() && s.collectSpeech) {
-    s.pendingSpeech += text;
-    return;
-  }
-  if (text.empty()) {
-    if (s.pendingSpeech.empty()) return;
-    const std::string held = std::move(s.pendingSpeech);
-    s.pendingSpeech.clear();
-    report("speak", held);
-    return;
-  }
-  report("speak", text);
-}
-
-void speakChar(unsigned char c) {
-  const char byte = static_cast<char>(c);
-  report("char", std::string_view(&byte, 1));
-}
-
-bool isSpeaking() {
-  return false;
-}
-
-void stopSpeech() {
-  report("stop", {});
-}
-
-void setSpeechObserver(SpeechObserver o) {
-  observer() = std::move(o);
+  if (!s.pendingSpeech.empty()) speak({});
+  while (isSpeaking()) speechOutput().waitForEvent();
+  stopSpeech();
+  s.sapiActive = false;
+  s.started = false;
 }
 
 }  // namespace lq::speech

@@ -1,13 +1,14 @@
-// Speaking text. Every prompt, echo and message of the suite reaches the
-// listener through these calls.
-//
-// For now no voice is attached: the calls keep their state (collected text,
-// settings) and report to an observer, if one is set, but make no sound.
+// Speaking text with the library's own means: recorded sounds for
+// characters, numbers and messages, the diphone synthesizer for words, and
+// pauses for punctuation. Also the small sound signals every program uses.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace lq::speech {
 
@@ -15,32 +16,70 @@ struct SpeechSettings {
   bool echoKeys = true;    // readKeySpoken speaks the printable key it returns
   bool echoTyping = true;  // the line editor speaks each typed character
   bool speakAll = true;    // deletions are announced; long form of times
+  int beepStep = 1;        // 2: clicks and beeps half as long
+  bool speakPunctuationMarks = true;
+  bool clearOnFirstKey = true;
+  bool clipboardKeysOff = false;
 };
 
 struct SpeechState {
   SpeechSettings settings;
   std::string pendingSpeech;  // text held back while collectSpeech is on
   bool collectSpeech = false;
+  bool speechStopped = false;
+  bool sapiPending = true;
+  bool sapiActive = false;
   bool started = false;
+  int speechRate = 3;
+  // Pauses after a period, a comma and a colon, in milliseconds.
+  std::array<int, 3> punctuationPauses = {250, 150, 200};
+  std::string programSoundDir;    // ends in "/" when not empty
+  std::string lettersDir;         // ends in "/"
+  std::string diphoneLettersDir;  // ends in "/"
+  std::vector<uint8_t> clickSamples;
 };
 
 SpeechState& speechState();
+// Back to the state of a fresh start, the settings read again.
 void resetSpeech();
+
+// Reads the settings of the speech unit (echo, beeps), writing missing
+// defaults into the settings file, and builds the click.
+void initSpeechSettings();
 
 // speed 0 selects the configured speed; an empty folder the configured one.
 void speechStart(int speed, std::string_view soundDir);
-// Lets pending speech end and releases the engines.
+// Speaks what is pending, lets it end and releases the engines.
 void speechFinish();
 
 // Speaks a text. While collectSpeech is on the text is held back; an empty
-// text speaks and empties what was held back.
+// text speaks and empties what was held back. A waiting key stops it.
 void speak(std::string_view text);
+// One character from its recorded file ("_unknown" when there is none).
 void speakChar(unsigned char c);
+// A named recorded sound: "_NAME" from the letters folder, anything else
+// from the program's own sound folder.
+void playMessage(std::string_view name);
+// Spells a text character by character until a key is waiting.
+void spellText(std::string_view text);
+// True while speech sounds; a waiting key stops all speech and gives false.
 bool isSpeaking();
 void stopSpeech();
+void waitSapiPending();
+// Plays an in-memory WAV image and waits for its end.
+void playWaveImage(const std::vector<uint8_t>& image);
+// A short noise burst: a step done or a boundary passed.
+void playClick();
+// A 1378 Hz tone: the action is not possible here. Empties the key queue.
+void playBeep();
+// Sleeps ms in steps of 50 ms while no key is waiting.
+void speechPause(int ms);
+std::string upperLatin1(std::string_view text);
+// Telephone tones for "0"-"9", "#", "*"; "," waits one second.
+void playDtmf(std::string_view text);
 
-// Sees every call that would make a sound ("speak", "char", "stop"), for
-// tests and logs. An empty function removes it.
+// Sees every text handed to speech ("speak") and every stop ("stop"), for
+// tests. An empty function removes it.
 using SpeechObserver = std::function<void(std::string_view kind, std::string_view text)>;
 void setSpeechObserver(SpeechObserver observer);
 

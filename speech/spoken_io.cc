@@ -2,6 +2,7 @@
 
 #include "console/console.h"
 #include "platform/event_loop.h"
+#include "speech/number_words.h"
 #include "speech/speech.h"
 
 namespace lq::speech {
@@ -58,8 +59,13 @@ void readKeySpoken(unsigned char& key, unsigned char& extended) {
       extended = console::readKey();
       if (isAltQwe(extended)) key = console::readKey();
     }
-    if (key == 0 && (extended == kF8 || extended == kCtrlF8)) {
-      continue;  // time and date are spoken once the number speaker exists
+    if (key == 0 && extended == kF8) {
+      speakTime();
+      continue;
+    }
+    if (key == 0 && extended == kCtrlF8) {
+      speakDate();
+      continue;
     }
     break;
   }
