@@ -283,3 +283,30 @@ TEST_F(JoinerTest, WriteFailureCancelsWithAPlainLine) {
 
 }  // namespace
 }  // namespace lq::joiner
+
+namespace lq::joiner {
+namespace {
+
+TEST_F(JoinerTest, EveryPromptAndMessageReachesSpeech) {
+  put("a.wav", lq::testing::canonicalWav(8000, 8, 1, 10));
+  put("b.wav", lq::testing::canonicalWav(16000, 8, 1, 10));
+  const std::string log = dir.file("fala.log");
+  lq::testing::runProgram("sndmerge", {}, "saida\n\na.wav\nb.wav\nc.wav\n", dir.path(),
+                          {"LOQUAX_LOG=" + log});
+  const Bytes bytes = lq::testing::readFile(log);
+  const std::string text(bytes.begin(), bytes.end());
+  std::vector<std::string> spoken;
+  for (size_t at = text.find(" speak "); at != std::string::npos;
+       at = text.find(" speak ", at + 1)) {
+    spoken.push_back(text.substr(at + 7, text.find('\n', at) - at - 7));
+  }
+  EXPECT_EQ(spoken, (std::vector<std::string>{
+                        "Emendador de arquivos WAV", "Informe o nome do arquivo WAV de destino",
+                        "Nome do diretório que contém os arquivos", "Nome do arquivo a juntar: ",
+                        "Ok", "Nome do arquivo a juntar: ", "Arquivo incompatível com anterior",
+                        "Nome do arquivo a juntar: ", "Arquivo não encontrado",
+                        "Nome do arquivo a juntar: ", "Fim do programa"}));
+}
+
+}  // namespace
+}  // namespace lq::joiner

@@ -28,7 +28,7 @@ class IniTest : public ::testing::Test {
     resetIni();
   }
   void TearDown() override {
-    unsetenv("XDG_CONFIG_HOME");
+    setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
     resetIni();
   }
   std::string iniPath() const { return home.path() + "/loquax/Loquax.ini"; }
@@ -37,6 +37,8 @@ class IniTest : public ::testing::Test {
     std::ofstream(iniPath(), std::ios::binary) << text;
   }
 
+  const char* savedValue = std::getenv("XDG_CONFIG_HOME");
+  std::string saved = savedValue ? savedValue : "";
   lq::testing::TempDir home;
 };
 

@@ -104,7 +104,9 @@ void speakTimeOf(int hour, int minute) {
   playSounds(timeSounds(hour, minute, speechState().settings.speakAll));
 }
 
-void speakDateOf(int day, int month, int year) { playSounds(dateSounds(day, month, year)); }
+void speakDateOf(int day, int month, int year) {
+  playSounds(dateSounds(day, month, year));
+}
 
 void speakTime() {
   const std::time_t now = std::time(nullptr);

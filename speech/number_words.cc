@@ -10,20 +10,26 @@ namespace {
 
 constexpr std::array<const char*, 10> kUnits = {"zero",  "um",   "dois", "tres", "quatro",
                                                 "cinco", "seis", "sete", "oito", "nove"};
-constexpr std::array<const char*, 10> kTeens = {"dez",       "onze",      "doze",    "treze",
-                                                "quatorze",  "quinze",    "dezesseis",
-                                                "dezessete", "dezoito",   "dezenove"};
+constexpr std::array<const char*, 10> kTeens = {"dez",      "onze",    "doze",      "treze",
+                                                "quatorze", "quinze",  "dezesseis", "dezessete",
+                                                "dezoito",  "dezenove"};
 constexpr std::array<const char*, 10> kTens = {"",         "",          "vinte",    "trinta",
                                                "quarenta", "cinquenta", "sessenta", "setenta",
                                                "oitenta",  "noventa"};
 constexpr std::array<const char*, 10> kHundreds = {
-    "",           "cento",      "duzentos",  "trezentos",  "quatrocentos",
+    "",           "cento",      "duzentos",   "trezentos",  "quatrocentos",
     "quinhentos", "seiscentos", "setecentos", "oitocentos", "novecentos"};
 // Windows-1252: "trilhão", "bilhão", "milhão" and their plurals.
 constexpr std::array<const char*, 5> kScaleOne = {"trilh\xE3o ", "bilh\xE3o ", "milh\xE3o ", "mil ",
                                                   ""};
-constexpr std::array<const char*, 5> kScaleMany = {"trilh\xF5" "es ", "bilh\xF5" "es ",
-                                                   "milh\xF5" "es ", "mil ", ""};
+constexpr std::array<const char*, 5> kScaleMany = {
+    "trilh\xF5"
+    "es ",
+    "bilh\xF5"
+    "es ",
+    "milh\xF5"
+    "es ",
+    "mil ", ""};
 
 std::string groupWords(int h, int t, int u) {
   if (h == 0 && t == 0 && u == 0) return {};

@@ -10,7 +10,7 @@
 namespace lq::speech {
 namespace {
 
-constexpr size_t kLongestNumber = 6;      // 7 digits or more are spelled
+constexpr size_t kLongestNumber = 6;  // 7 digits or more are spelled
 constexpr size_t kLongestLetterRun = 999;
 
 SpeechObserver& observer() {
@@ -18,9 +18,15 @@ SpeechObserver& observer() {
   return o;
 }
 
-bool isLetter(unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c >= 128; }
-bool isLetterRunChar(unsigned char c) { return c == ' ' || isLetter(c); }
-bool isDigit(unsigned char c) { return c >= '0' && c <= '9'; }
+bool isLetter(unsigned char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c >= 128;
+}
+bool isLetterRunChar(unsigned char c) {
+  return c == ' ' || isLetter(c);
+}
+bool isDigit(unsigned char c) {
+  return c >= '0' && c <= '9';
+}
 unsigned char at(const std::string& text, size_t i) {
   return i < text.size() ? static_cast<unsigned char>(text[i]) : 0;
 }
@@ -76,16 +82,24 @@ void speakPunctuation(const std::string& r) {
   const bool blankFollows = at(r, 1) == ' ';
   if (marks) speakChar(mark);
   switch (mark) {
-    case '(': case ')': case ':': case ';':
+    case '(':
+    case ')':
+    case ':':
+    case ';':
       speechPause(s.punctuationPauses[2]);
       break;
-    case ',': case '-':
-      if (blankFollows) speechPause(s.punctuationPauses[1]);
-      else if (!marks) speakChar(mark);
+    case ',':
+    case '-':
+      if (blankFollows)
+        speechPause(s.punctuationPauses[1]);
+      else if (!marks)
+        speakChar(mark);
       break;
     case '.':
-      if (blankFollows) speechPause(s.punctuationPauses[0]);
-      else if (!marks) speakChar(mark);
+      if (blankFollows)
+        speechPause(s.punctuationPauses[0]);
+      else if (!marks)
+        speakChar(mark);
       break;
     default:
       break;
@@ -180,6 +194,8 @@ void speak(std::string_view given) {
   speakWithOwnEngines(std::move(text));
 }
 
-void setSpeechObserver(SpeechObserver o) { observer() = std::move(o); }
+void setSpeechObserver(SpeechObserver o) {
+  observer() = std::move(o);
+}
 
 }  // namespace lq::speech

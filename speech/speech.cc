@@ -69,13 +69,16 @@ void buildClick(SpeechState& s) {
   s.clickSamples.assign(static_cast<size_t>(length), 128);
   std::minstd_rand random(std::random_device{}());
   std::uniform_int_distribution<int> noise(0, 59);
-  for (int i = 0; i < length / 4; ++i) s.clickSamples[static_cast<size_t>(i)] = static_cast<uint8_t>(128 + noise(random));
+  for (int i = 0; i < length / 4; ++i)
+    s.clickSamples[static_cast<size_t>(i)] = static_cast<uint8_t>(128 + noise(random));
 }
 
 void applyRateSettings(SpeechState& s, int rate) {
   s.speechRate = rate;
   const std::string n = std::to_string(rate);
-  const auto key = [&n](const char* name) { return ini::iniRead("SINTETIZADOR", std::string(name) + n); };
+  const auto key = [&n](const char* name) {
+    return ini::iniRead("SINTETIZADOR", std::string(name) + n);
+  };
   SpeechOutput& out = speechOutput();
   out.setRate15(onUnlessNo(key("RAPIDINHO")));
   out.setSpeechCutting(onUnlessNo(key("CORTAFALA")));

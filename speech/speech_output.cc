@@ -46,7 +46,9 @@ std::unique_ptr<SpeechOutput>& current() {
 
 }  // namespace
 
-SpeechOutput& speechOutput() { return *current(); }
+SpeechOutput& speechOutput() {
+  return *current();
+}
 
 void setSpeechOutput(std::unique_ptr<SpeechOutput> output) {
   current() = output ? std::move(output) : std::make_unique<SilentOutput>();

@@ -176,3 +176,28 @@ RunResult runCommand(const std::string& path, const std::vector<std::string>& ar
 }
 
 }  // namespace lq::testing
+
+namespace lq::testing {
+namespace {
+
+// Every test runs with its own settings folder, so that nothing a test
+// writes reaches the user's real settings, and programs started by tests
+// inherit it.
+struct PrivateSettingsFolder {
+  PrivateSettingsFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "lqconfig-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) std::abort();
+    path = pattern;
+    setenv("XDG_CONFIG_HOME", path.c_str(), 1);
+  }
+  ~PrivateSettingsFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path, ignored);
+  }
+  std::string path;
+};
+
+const PrivateSettingsFolder privateSettings;
+
+}  // namespace
+}  // namespace lq::testing

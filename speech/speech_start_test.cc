@@ -1,0 +1,96 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "platform/ini.h"
+#include "speech/speech.h"
+#include "testing/recording_output.h"
+#include "testing/test_support.h"
+
+namespace lq::speech {
+namespace {
+
+class SpeechStartTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("XDG_CONFIG_HOME", home.path().c_str(), 1);
+    ini::resetIni();
+    out = &lq::testing::installRecorder(home.path());
+  }
+  void TearDown() override {
+    setSpeechOutput(nullptr);
+    setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
+    ini::resetIni();
+  }
+  std::string iniText() {
+    std::ifstream in(home.path() + "/loquax/Loquax.ini");
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+
+  const char* savedValue = std::getenv("XDG_CONFIG_HOME");
+  std::string saved = savedValue ? savedValue : "";
+  lq::testing::TempDir home;
+  lq::testing::RecordingOutput* out = nullptr;
+};
+
+TEST_F(SpeechStartTest, FreshSettingsFileFillsItselfWithDefaults) {
+  resetSpeech();
+  speechStart(0, "");
+  speak("ab");
+  const std::string text = iniText();
+  for (const char* line : {"FALANDO=Sim", "ECOAROPCAO=Sim", "FALARTUDO=Sim", "BIPSCLECSCURTOS=NAO",
+                           "CARACTERESNAOFALAR="}) {
+    EXPECT_NE(text.find(line), std::string::npos) << line;
+  }
+  EXPECT_EQ(speechState().speechRate, 3);
+  EXPECT_EQ(speechState().clickSamples.size(), 256u);
+}
+
+TEST_F(SpeechStartTest, RateComesFromTheSettingsAndSelectsItsKeys) {
+  ini::iniWrite("TRADUTOR", "VELOCIDADE", "9");
+  speechStart(0, "");
+  EXPECT_EQ(speechState().speechRate, 3);
+
+  ini::iniWrite("TRADUTOR", "VELOCIDADE", "5");
+  ini::iniWrite("SINTETIZADOR", "PAUSAPONTO5", "400");
+  ini::iniWrite("SINTETIZADOR", "PAUSAVIRG5", "x");
+  ini::iniWrite("SINTETIZADOR", "PAUSAPONTO3", "999");
+  ini::iniWrite("SINTETIZADOR", "RAPIDINHO5", "Sim");
+  ini::iniWrite("SINTETIZADOR", "CORTAFALA5", "Nao");
+  speechStart(0, "/sons/prog");
+  const SpeechState& s = speechState();
+  EXPECT_EQ(s.speechRate, 5);
+  EXPECT_EQ(s.punctuationPauses, (std::array<int, 3>{400, 150, 200}));
+  EXPECT_TRUE(out->rate15on);
+  EXPECT_FALSE(out->cutting);
+  EXPECT_EQ(s.programSoundDir, "/sons/prog/");
+
+  speechStart(2, "");  // a given rate wins
+  EXPECT_EQ(speechState().speechRate, 2);
+  EXPECT_FALSE(out->rate15on);
+}
+
+TEST_F(SpeechStartTest, LettersFolderDefaultsToTheInstalledData) {
+  speechStart(0, "");
+  EXPECT_TRUE(speechState().lettersDir.ends_with("/share/loquax/som/letras/"));
+  ini::iniWrite("TRADUTOR", "DIRLETRAS", "@@/minhas");
+  speechStart(0, "");
+  EXPECT_EQ(speechState().lettersDir, home.path() + "/loquax/minhas/");
+}
+
+TEST_F(SpeechStartTest, ShortBeepsAndEchoSettings) {
+  ini::iniWrite("LOQUAX", "BIPSCLECSCURTOS", "Sim");
+  ini::iniWrite("LOQUAX", "ECOAROPCAO", "nao");
+  resetSpeech();
+  EXPECT_EQ(speechState().settings.beepStep, 2);
+  EXPECT_EQ(speechState().clickSamples.size(), 128u);
+  EXPECT_FALSE(speechState().settings.echoKeys);
+  EXPECT_TRUE(speechState().settings.echoTyping);
+}
+
+}  // namespace
+}  // namespace lq::speech
