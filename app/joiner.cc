@@ -4,12 +4,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <climits>
 
 #include "app/joiner_copy.h"
 #include "console/console.h"
 #include "files/file_chooser.h"
+#include "platform/fd_io.h"
 #include "platform/paths.h"
 #include "platform/text_encoding.h"
 #include "speech/speech.h"
@@ -72,17 +72,6 @@ bool isDestination(int fd) {
   return fstat(fd, &st) == 0 && st.st_dev == s.destinationDevice && st.st_ino == s.destinationInode;
 }
 
-bool writeAll(int fd, const uint8_t* bytes, size_t count) {
-  size_t done = 0;
-  while (done < count) {
-    const ssize_t n = write(fd, bytes + done, count - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<size_t>(n);
-  }
-  return true;
-}
-
 void askToReplaceExisting(const std::string& osName) {
   const int probe = openForReading(osName);
   if (probe < 0) return;
@@ -105,7 +94,7 @@ void createDestination(const std::string& osName) {
     s.destinationDevice = st.st_dev;
     s.destinationInode = st.st_ino;
   }
-  if (!writeAll(s.destination, s.header.data(), s.header.size())) {
+  if (!writeFully(s.destination, s.header.data(), s.header.size())) {
     close(s.destination);
     s.destination = -1;
     cancel("Não consegui criar arquivo, programa cancelado");

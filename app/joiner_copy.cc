@@ -1,5 +1,7 @@
 #include "app/joiner_copy.h"
 
+#include "platform/fd_io.h"
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,28 +12,6 @@ namespace {
 
 // Pieces copied at a time by the kernel when the source plainly holds them.
 constexpr uint64_t kPiecesPerBatch = 64;
-
-size_t readFully(int fd, uint8_t* into, size_t count) {
-  size_t done = 0;
-  while (done < count) {
-    const ssize_t n = read(fd, into + done, count - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    done += static_cast<size_t>(n);
-  }
-  return done;
-}
-
-bool writeFully(int fd, const uint8_t* from, size_t count) {
-  size_t done = 0;
-  while (done < count) {
-    const ssize_t n = write(fd, from + done, count - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<size_t>(n);
-  }
-  return true;
-}
 
 bool copyPiece(int src, int dst, size_t n, std::vector<uint8_t>& buffer,
                const std::function<void()>& onShortRead) {

@@ -1,0 +1,31 @@
+#include "platform/fd_io.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace lq {
+
+size_t readFully(int fd, uint8_t* into, size_t count) {
+  size_t done = 0;
+  while (done < count) {
+    const ssize_t n = read(fd, into + done, count - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += static_cast<size_t>(n);
+  }
+  return done;
+}
+
+bool writeFully(int fd, const uint8_t* from, size_t count) {
+  size_t done = 0;
+  while (done < count) {
+    const ssize_t n = write(fd, from + done, count - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+}  // namespace lq

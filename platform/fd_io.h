@@ -1,0 +1,15 @@
+// Whole reads and writes on file descriptors, through interruptions and
+// partial transfers.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace lq {
+
+// Reads until count bytes arrived or the file ends; returns how many came.
+size_t readFully(int fd, uint8_t* into, size_t count);
+// Writes all count bytes; false when the file refuses some of them.
+bool writeFully(int fd, const uint8_t* from, size_t count);
+
+}  // namespace lq
