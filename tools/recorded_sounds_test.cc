@@ -47,19 +47,23 @@ std::string numberWordName(std::string word) {
 struct NameGroup {
   std::string user;
   std::vector<std::string> names;
+  // The most sample bytes the user takes from one file; 0 when unlimited.
+  size_t maxDataBytes = 0;
 };
 
 // Every sound name the library asks for, grouped by what asks for it.
 std::vector<NameGroup> requiredNames() {
   std::vector<NameGroup> groups;
-  NameGroup characters{"speakChar, spellText and the diphone synthesizer's recorded units",
-                       {"_unknown"}};
+  // A recorded unit must fit the diphone synthesizer's 64000-byte buffer.
+  NameGroup characters{
+      "speakChar, spellText and the diphone synthesizer's recorded units", {"_unknown"}, 63956};
   for (int c : spokenCharacterCodes()) characters.names.push_back("_" + std::to_string(c));
   groups.push_back(characters);
 
   groups.push_back({"speak", {"_zero", "_MENOS", "_FON9"}});
 
-  NameGroup numbers{"speakNumberWords", {"_uma", "_duas"}};
+  // Number words longer than 30000 samples would be cut off.
+  NameGroup numbers{"speakNumberWords", {"_uma", "_duas"}, 30000};
   const char* words[] = {"zero",
                          "um",
                          "dois",
@@ -178,6 +182,9 @@ TEST_F(RecordedSounds, DataFileListsEveryNameTheLibraryAsksFor) {
     for (const std::string& name : group.names) {
       EXPECT_TRUE(listed.count(name)) << "\"" << name << "\", asked for by " << group.user;
       EXPECT_TRUE(testing::fileExists(pathOf(name))) << name << " was not built";
+      if (group.maxDataBytes != 0) {
+        EXPECT_LE(samplesOf(name).size(), group.maxDataBytes) << name << " is too long";
+      }
     }
   }
   // The tones are tones, and "dtmf_X" is the star key.
