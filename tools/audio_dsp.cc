@@ -1,0 +1,161 @@
+#include "tools/audio_dsp.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "app/wav_header.h"
+
+namespace lq::sounds {
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+
+// Low-pass taps for a rate reduction by factor: Blackman-windowed sinc with
+// its cut-off at 89% of the new half rate, normalised to unity gain.
+std::vector<double> lowPassTaps(int factor) {
+  const int half = 32 * factor;
+  const double cutoff = 0.89 * 0.5 / factor;  // cycles per input sample
+  std::vector<double> taps(2 * half + 1);
+  double sum = 0;
+  for (int i = -half; i <= half; ++i) {
+    const double x = 2 * cutoff * i;
+    const double sinc = i == 0 ? 1.0 : std::sin(kPi * x) / (kPi * x);
+    const double w = static_cast<double>(i + half) / (2 * half);
+    const double window = 0.42 - 0.5 * std::cos(2 * kPi * w) + 0.08 * std::cos(4 * kPi * w);
+    taps[i + half] = 2 * cutoff * sinc * window;
+    sum += taps[i + half];
+  }
+  for (double& t : taps) t /= sum;
+  return taps;
+}
+
+// Fades the first and last n samples in and out along a raised cosine.
+void fadeEdges(Samples& s, size_t n) {
+  n = std::min(n, s.size() / 2);
+  for (size_t i = 0; i < n; ++i) {
+    const auto gain = static_cast<float>(0.5 - 0.5 * std::cos(kPi * (i + 0.5) / n));
+    s[i] *= gain;
+    s[s.size() - 1 - i] *= gain;
+  }
+}
+
+float softLimit(float x) {
+  const float a = std::fabs(x);
+  if (a <= kLimiterKnee) return x;
+  const double room = 1.0 - kLimiterKnee - 0.02;  // stays below full scale
+  const double bent = kLimiterKnee + room * std::tanh((a - kLimiterKnee) / room);
+  return static_cast<float>(x < 0 ? -bent : bent);
+}
+
+}  // namespace
+
+Samples decimate(const Samples& in, int factor) {
+  if (factor <= 1) return in;
+  const std::vector<double> taps = lowPassTaps(factor);
+  const auto half = static_cast<long>(taps.size() / 2);
+  const auto size = static_cast<long>(in.size());
+  Samples out;
+  out.reserve(in.size() / factor + 1);
+  for (long centre = 0; centre < size; centre += factor) {
+    double acc = 0;
+    const long from = std::max(0L, centre - half);
+    const long to = std::min(size - 1, centre + half);
+    for (long j = from; j <= to; ++j) acc += taps[j - centre + half] * in[j];
+    out.push_back(static_cast<float>(acc));
+  }
+  return out;
+}
+
+Samples trimSilence(const Samples& in, uint32_t rate) {
+  float peak = 0;
+  for (float v : in) peak = std::max(peak, std::fabs(v));
+  if (peak < 1e-4f) return {};
+  const float threshold = 0.02f * peak;
+  size_t first = 0;
+  while (std::fabs(in[first]) < threshold) ++first;
+  size_t last = in.size() - 1;
+  while (std::fabs(in[last]) < threshold) --last;
+  const size_t lead = rate / 100;  // 10 ms
+  const size_t tail = rate / 40;   // 25 ms
+  first = first > lead ? first - lead : 0;
+  last = std::min(in.size() - 1, last + tail);
+  Samples out(in.begin() + static_cast<long>(first), in.begin() + static_cast<long>(last) + 1);
+  fadeEdges(out, rate / 300);  // about 3 ms
+  return out;
+}
+
+double activeLevel(const Samples& in, uint32_t rate) {
+  const size_t frame = std::max<size_t>(1, rate / 100);
+  std::vector<double> energies;
+  for (size_t start = 0; start < in.size(); start += frame) {
+    const size_t end = std::min(in.size(), start + frame);
+    double sum = 0;
+    for (size_t i = start; i < end; ++i) sum += static_cast<double>(in[i]) * in[i];
+    energies.push_back(sum / static_cast<double>(end - start));
+  }
+  const double loudest = energies.empty() ? 0 : *std::max_element(energies.begin(), energies.end());
+  if (loudest <= 0) return 0;
+  double sum = 0;
+  int count = 0;
+  for (double e : energies) {
+    if (e >= loudest * 0.01) sum += e, ++count;  // 20 dB in energy is a factor of 100
+  }
+  return std::sqrt(sum / count);
+}
+
+Samples levelLoudness(const Samples& in, uint32_t rate) {
+  const double level = activeLevel(in, rate);
+  if (level <= 0) return in;
+  const auto gain = static_cast<float>(kSpeechLevel / level);
+  Samples out(in.size());
+  for (size_t i = 0; i < in.size(); ++i) out[i] = softLimit(in[i] * gain);
+  return out;
+}
+
+std::vector<uint8_t> toUnsigned8(const Samples& in) {
+  std::vector<uint8_t> out(in.size());
+  for (size_t i = 0; i < in.size(); ++i) {
+    const long v = std::lround(static_cast<double>(in[i]) * 127.0) + 128;
+    out[i] = static_cast<uint8_t>(std::clamp(v, 0L, 255L));
+  }
+  return out;
+}
+
+bool dtmfFrequencies(char key, double& low, double& high) {
+  static constexpr char kKeys[] = "123456789*0#";
+  static constexpr double kRows[] = {697, 770, 852, 941};
+  static constexpr double kColumns[] = {1209, 1336, 1477};
+  for (int i = 0; i < 12; ++i) {
+    if (kKeys[i] == key && key != 0) {
+      low = kRows[i / 3];
+      high = kColumns[i % 3];
+      return true;
+    }
+  }
+  return false;
+}
+
+Samples dtmfTone(char key, uint32_t rate, double seconds) {
+  double low = 0, high = 0;
+  if (!dtmfFrequencies(key, low, high)) return {};
+  Samples out(static_cast<size_t>(seconds * rate));
+  for (size_t i = 0; i < out.size(); ++i) {
+    const double t = static_cast<double>(i) / rate;
+    // 2 dB more in the high group, the usual twist of a telephone keypad;
+    // together about as loud as the spoken sounds.
+    out[i] = static_cast<float>(0.18 * std::sin(2 * kPi * low * t) +
+                                0.225 * std::sin(2 * kPi * high * t));
+  }
+  fadeEdges(out, rate / 200);  // 5 ms
+  return out;
+}
+
+std::vector<uint8_t> wavFileImage(const std::vector<uint8_t>& samples) {
+  std::vector<uint8_t> image(wav::kHeaderSize + samples.size());
+  wav::buildWavHeader(image.data(), kSoundRate, 8, 1, static_cast<int32_t>(samples.size()));
+  std::copy(samples.begin(), samples.end(), image.begin() + wav::kHeaderSize);
+  return image;
+}
+
+}  // namespace lq::sounds
