@@ -20,7 +20,8 @@ namespace {
 // ring stays full.
 constexpr int kFullRingTries = 40;
 constexpr int kFullRingWaitMs = 50;
-// The wait between two looks at the key queue while the ring is full.
+// The longest wait between two looks at the key queue while sound plays. A
+// key that arrives through the event loop ends the wait at once.
 constexpr int kKeyPollMs = 10;
 
 struct WaveOutState {
@@ -226,7 +227,7 @@ int playPcm(const uint8_t* data, size_t length, uint32_t samplesPerSec, uint16_t
         stopSound();
         return 0;
       }
-      waitMs(kKeyPollMs);
+      events::waitAndPump(kKeyPollMs);
     }
     if (keyStops()) {
       stopSound();
@@ -255,7 +256,7 @@ void stopSound() {
 }
 
 void waitSoundEnd() {
-  while (soundBusy()) waitMs(kKeyPollMs);
+  while (soundBusy()) events::waitAndPump(kKeyPollMs);
 }
 
 void selectWaveDevice(std::string name) {
