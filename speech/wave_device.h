@@ -66,7 +66,8 @@ class WaveDevice {
   // found but refuses the format; any other code means the device itself
   // cannot be had.
   virtual int open(const WaveFormat& format) = 0;
-  // Drops whatever is still queued and releases the device.
+  // Drops whatever is still queued and releases the device; what was
+  // queued is not reported afterwards.
   virtual void close() = 0;
   // Queues length bytes, copied or consumed before the call returns. 0, or
   // a WaveError when the device refuses them (then they never finish).

@@ -67,7 +67,7 @@ snd_pcm_format_t alsaFormat(uint16_t bits) {
 class AlsaDevice : public WaveDevice {
  public:
   explicit AlsaDevice(std::string name) : name_(name.empty() ? "default" : std::move(name)) {}
-  ~AlsaDevice() override { close(); }
+  ~AlsaDevice() override { release(); }
 
   int open(const WaveFormat& format) override {
     if (!format.playable()) return kWaveBadFormat;
@@ -78,7 +78,7 @@ class AlsaDevice : public WaveDevice {
       return openErrorCode(err);
     }
     if (!configure(format)) {
-      close();
+      release();
       return kWaveBadFormat;
     }
     format_ = format;
@@ -87,13 +87,11 @@ class AlsaDevice : public WaveDevice {
     return 0;
   }
 
+  // A closed stream has nothing more to report.
   void close() override {
-    if (pcm_ == nullptr) return;
-    snd_pcm_drop(pcm_);
-    snd_pcm_close(pcm_);
-    pcm_ = nullptr;
-    lost_ += static_cast<int>(ends_.size());
-    clearCounts();
+    release();
+    lost_ = 0;
+    failure_ = 0;
   }
 
   int write(const uint8_t* data, size_t length) override {
@@ -120,6 +118,7 @@ class AlsaDevice : public WaveDevice {
 
  private:
   bool configure(const WaveFormat& format);
+  void release();
   void feed();
   bool recover(int err);
   void measure();
@@ -145,7 +144,7 @@ class AlsaDevice : public WaveDevice {
   uint64_t written_ = 0;       // bytes written to the stream
   uint64_t fed_ = 0;           // frames handed to ALSA
   uint64_t played_ = 0;        // frames the speaker has played
-  int lost_ = 0;               // buffers dropped by reset or close, not yet reported
+  int lost_ = 0;               // buffers dropped by reset or a lost device, not yet reported
   int failure_ = 0;            // the error to report with the next finished buffer
   Clock::time_point lastMove_;
 };
@@ -204,10 +203,19 @@ bool AlsaDevice::recover(int err) {
   return false;
 }
 
+void AlsaDevice::release() {
+  if (pcm_ == nullptr) return;
+  snd_pcm_drop(pcm_);
+  snd_pcm_close(pcm_);
+  pcm_ = nullptr;
+  clearCounts();
+}
+
 // The device is gone: every pending buffer finishes, the first with an error.
 void AlsaDevice::fail() {
   if (!ends_.empty() && failure_ == 0) failure_ = kWaveNoDriver;
-  close();
+  lost_ += static_cast<int>(ends_.size());
+  release();
 }
 
 void AlsaDevice::measure() {

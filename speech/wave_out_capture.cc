@@ -62,7 +62,10 @@ class CaptureDevice : public WaveDevice {
     return 0;
   }
 
-  void close() override { current_ = -1; }
+  void close() override {
+    current_ = -1;
+    pending_ = 0;
+  }
 
   int write(const uint8_t* data, size_t length) override {
     if (current_ < 0) return kWaveInvalidHandle;

@@ -94,6 +94,40 @@ INSTANTIATE_TEST_SUITE_P(
 
 // --- The back-ends ---------------------------------------------------------
 
+// What the ring relies on, back-end by back-end.
+class BackEndContractTest : public ::testing::TestWithParam<const char*> {
+ protected:
+  lq::testing::TempDir dir;
+  std::unique_ptr<WaveDevice> make() {
+    const std::string name = GetParam();
+    return makeWaveDevice(name == "arquivo:" ? name + dir.file("c.wav") : name, StreamRole::kMain);
+  }
+};
+
+TEST_P(BackEndContractTest, ResetGivesEveryBufferBackAndCloseForgetsThem) {
+  auto device = make();
+  ASSERT_EQ(device->open({8000, 16, 1}), 0);
+  const Bytes data = patternBytes(16000, 0);  // one second each
+  for (int i = 0; i < 3; ++i) ASSERT_EQ(device->write(data.data(), data.size()), 0);
+  device->reset();
+  DeviceProgress p = device->update();
+  EXPECT_EQ(p.finished, 3);
+  EXPECT_EQ(p.firstResult, 0);
+  EXPECT_EQ(p.nextDueMs, -1);
+  ASSERT_EQ(device->write(data.data(), data.size()), 0);
+  device->close();
+  ASSERT_EQ(device->open({8000, 16, 1}), 0);
+  EXPECT_EQ(device->update().finished, 0);
+  EXPECT_EQ(device->open({8000, 12, 1}), kWaveBadFormat);
+}
+
+INSTANTIATE_TEST_SUITE_P(WaveOut, BackEndContractTest,
+                         ::testing::Values("nulo", "tempo", "arquivo:", "null"),
+                         [](const auto& info) {
+                           const std::string name = info.param;
+                           return name == "arquivo:" ? std::string("arquivo") : name;
+                         });
+
 TEST(PacedDevice, FinishesABufferWhenItsSoundWouldEnd) {
   auto device = makePacedDevice();
   ASSERT_EQ(device->open({11025, 8, 1}), 0);

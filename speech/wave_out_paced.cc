@@ -19,7 +19,11 @@ class PacedDevice : public WaveDevice {
     return 0;
   }
 
-  void close() override { reset(); }
+  // A closed stream has nothing more to report.
+  void close() override {
+    ends_.clear();
+    dropped_ = 0;
+  }
 
   int write(const uint8_t*, size_t length) override {
     const Clock::time_point now = Clock::now();
