@@ -106,9 +106,10 @@ std::string activeDeviceName();
 // Stops the sound and the tone and closes their devices (at program end).
 void closeWaveOut();
 
-// The "is a key waiting" test that stopOnKey uses. It must not take the key
-// and must not pump the event loop. Until the console's key queue is wired
-// in, the default answers false. An empty function restores the default.
+// The "is a key waiting" test that stopOnKey uses. It must leave the key in
+// the queue; it may pump the event loop (console::keyPressed fits). Until
+// the console's key queue is wired in, the default answers false. An empty
+// function restores the default.
 void setKeyWaitingTest(std::function<bool()> test);
 bool keyWaiting();
 

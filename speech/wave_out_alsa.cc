@@ -16,9 +16,10 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// The latency asked of ALSA: the ring of 16 buffers is ours, ALSA only needs
-// enough to bridge the pumps of the event loop.
-constexpr unsigned kLatencyMicros = 400000;
+// The latency asked of ALSA. A stop drops it at once, so a long one costs
+// nothing; it bridges busy moments of the program, and sound servers' ALSA
+// plugins (PulseAudio's) that report room only late still play smoothly.
+constexpr unsigned kLatencyMicros = 1000000;
 // A stream whose position has not moved for this long with sound pending is
 // taken as lost, so that no wait hangs on it.
 constexpr auto kStallLimit = std::chrono::seconds(3);
@@ -168,7 +169,7 @@ bool AlsaDevice::configure(const WaveFormat& format) {
 // Hands ALSA as many whole frames as it has room for.
 void AlsaDevice::feed() {
   for (int attempts = 0; pcm_ != nullptr && queued() >= frameBytes_ && attempts < 8;) {
-    const snd_pcm_sframes_t room = snd_pcm_avail_update(pcm_);
+    const snd_pcm_sframes_t room = snd_pcm_avail(pcm_);
     if (room == 0 || room == -EAGAIN) break;
     if (room < 0) {
       ++attempts;
