@@ -235,5 +235,18 @@ TEST_F(SoundTest, MessageBeepPlaysOnceBesideTheMainSound) {
   EXPECT_EQ(chunks.dataSize, 1323);
 }
 
+TEST_F(SoundTest, ToneStreamKeepsEachFormatsCapture) {
+  selectWaveDevice("arquivo:" + dir.file("som.wav"));
+  startTone(canonicalWav(22050, 16, 1, 4410));
+  waitMs(20);
+  stopTone();
+  const size_t toneBytes = readFile(dir.file("som-tom.wav")).size();
+  EXPECT_GT(toneBytes, 44u);
+  messageBeep();
+  waitMs(20);
+  EXPECT_EQ(readFile(dir.file("som-tom-2.wav")), messageBeepImage());
+  EXPECT_EQ(readFile(dir.file("som-tom.wav")).size(), toneBytes);
+}
+
 }  // namespace
 }  // namespace lq::sound::testing

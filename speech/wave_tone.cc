@@ -37,13 +37,18 @@ ToneState& tone() {
   return s;
 }
 
-// Opens the tone stream on the main stream's device for the format.
+// Opens the tone stream for the format, on the main stream's device the
+// first time.
 bool openStream(const WaveFormat& format) {
   ToneState& t = tone();
   if (t.open && t.format == format) return true;
-  if (t.device) t.device->close();
-  const std::string name = activeDeviceName().empty() ? configuredDeviceName() : activeDeviceName();
-  t.device = makeWaveDevice(name, StreamRole::kTone);
+  if (!t.device) {
+    const std::string main = activeDeviceName();
+    t.device = makeWaveDevice(main.empty() ? configuredDeviceName() : main, StreamRole::kTone);
+  } else if (t.open) {
+    t.device->close();
+  }
+  t.open = false;
   if (t.device->open(format) != 0) {
     // No second stream there (a busy sound card): the tone stays silent.
     t.device = makeNullDevice();
