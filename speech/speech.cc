@@ -19,13 +19,9 @@ SpeechState& speechState() {
   return s;
 }
 
-void resetSpeech() {
-  speechState() = SpeechState{};
-}
+void resetSpeech() { speechState() = SpeechState{}; }
 
-void speechStart(int, std::string_view) {
-  speechState().started = true;
-}
+void speechStart(int, std::string_view) { speechState().started = true; }
 
 void speechFinish() {
   speak({});
@@ -53,16 +49,10 @@ void speakChar(unsigned char c) {
   report("char", std::string_view(&byte, 1));
 }
 
-bool isSpeaking() {
-  return false;
-}
+bool isSpeaking() { return false; }
 
-void stopSpeech() {
-  report("stop", {});
-}
+void stopSpeech() { report("stop", {}); }
 
-void setSpeechObserver(SpeechObserver o) {
-  observer() = std::move(o);
-}
+void setSpeechObserver(SpeechObserver o) { observer() = std::move(o); }
 
 }  // namespace lq::speech

@@ -17,9 +17,7 @@ void waitWhileSpeaking() {
   while (isSpeaking()) events::waitAndPump(-1);
 }
 
-bool isAltQwe(unsigned char code) {
-  return code >= 16 && code <= 18;
-}
+bool isAltQwe(unsigned char code) { return code >= 16 && code <= 18; }
 
 void trimTrailingBlanks(std::string& line) {
   while (!line.empty() && line.back() == ' ') line.pop_back();
