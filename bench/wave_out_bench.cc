@@ -78,6 +78,8 @@ std::string writeSoundFile() {
 }
 
 struct Trial {
+  double wakeUp;  // the timer's expiry to the key in the queue: the system's share
+  double queuedToSilence;
   double keyToSilence;
   double keyToReturn;
   double callToFirstBuffer;
@@ -89,9 +91,11 @@ bool runTrial(const std::string& file, int delayMs, Trial& trial) {
   lq::sound::useWaveDevice(std::make_unique<TimedDevice>(moments), "tempo");
   const int timer = timerfd_create(CLOCK_MONOTONIC, TFD_CLOEXEC);
   bool keyQueued = false;
+  Clock::time_point queuedAt;
   const int watch = lq::events::watchFd(timer, POLLIN, [&](short) {
     uint64_t expirations = 0;
     if (read(timer, &expirations, sizeof expirations) > 0) keyQueued = true;
+    queuedAt = Clock::now();
   });
   lq::sound::setKeyWaitingTest([&] { return keyQueued; });
   const Clock::time_point call = Clock::now();
@@ -106,14 +110,15 @@ bool runTrial(const std::string& file, int delayMs, Trial& trial) {
   close(timer);
   lq::sound::setKeyWaitingTest({});
   if (result != 0 || !moments.wrote || !moments.wasReset) return false;
-  trial = {ms(moments.reset - keyAt), ms(returned - keyAt), ms(moments.firstWrite - call)};
+  trial = {ms(queuedAt - keyAt), ms(moments.reset - queuedAt), ms(moments.reset - keyAt),
+           ms(returned - keyAt), ms(moments.firstWrite - call)};
   return true;
 }
 
 void report(const char* what, std::vector<double> values) {
   std::sort(values.begin(), values.end());
   const auto at = [&](double q) { return values[static_cast<size_t>(q * (values.size() - 1))]; };
-  std::printf("%-38s median %6.2f ms   90%% %6.2f ms   max %6.2f ms\n", what, at(0.5), at(0.9),
+  std::printf("%-40s median %6.2f ms   90%% %6.2f ms   max %6.2f ms\n", what, at(0.5), at(0.9),
               values.back());
 }
 
@@ -123,7 +128,7 @@ int main(int argc, char** argv) {
   const int keys = argc > 1 ? std::max(1, std::atoi(argv[1])) : 20;
   const std::string file = writeSoundFile();
   if (file.empty()) return 1;
-  std::vector<double> silence, returns, firsts;
+  std::vector<double> wakeUps, ours, silence, returns, firsts;
   for (int i = 0; i < keys; ++i) {
     Trial trial;
     // Keys at different points of a buffer's 743 ms.
@@ -132,6 +137,8 @@ int main(int argc, char** argv) {
       unlink(file.c_str());
       return 1;
     }
+    wakeUps.push_back(trial.wakeUp);
+    ours.push_back(trial.queuedToSilence);
     silence.push_back(trial.keyToSilence);
     returns.push_back(trial.keyToReturn);
     firsts.push_back(trial.callToFirstBuffer);
@@ -139,6 +146,8 @@ int main(int argc, char** argv) {
   unlink(file.c_str());
   std::printf("sound output on the paced device, %d keys\n", keys);
   report("key arriving -> device silenced", silence);
+  report("  of which: system wakes the loop", wakeUps);
+  report("  of which: key queued -> silenced", ours);
   report("key arriving -> playWavFile returns", returns);
   report("playWavFile call -> first buffer queued", firsts);
   return 0;
