@@ -8,6 +8,7 @@
 #include "platform/paths.h"
 #include "platform/text_encoding.h"
 #include "speech/speech_output.h"
+#include "speech/wave_out.h"
 
 namespace lq::speech {
 namespace {
@@ -134,6 +135,10 @@ void speechStart(int rate, std::string_view soundDir) {
   applyRateSettings(s, rate);
   // Speech servers are not available yet: speech stays on our own engines.
   s.sapiActive = false;
+  if (!s.exitHookSet) {
+    s.exitHookSet = true;
+    console::addExitHook([] { sound::closeWaveOut(); });
+  }
   s.started = true;
 }
 

@@ -30,6 +30,7 @@ struct SpeechState {
   bool sapiPending = true;
   bool sapiActive = false;
   bool started = false;
+  bool exitHookSet = false;
   int speechRate = 3;
   // Pauses after a period, a comma and a colon, in milliseconds.
   std::array<int, 3> punctuationPauses = {250, 150, 200};

@@ -5,53 +5,60 @@
 #include "console/console.h"
 #include "platform/event_loop.h"
 #include "platform/text_encoding.h"
+#include "speech/wave_out.h"
 
 namespace lq::speech {
 namespace {
 
-// Plays nothing but keeps the keys real: what a program without any sound
-// device has.
-class SilentOutput : public SpeechOutput {
+// Speech through the sound output, keys from the console.
+class WaveOutput : public SpeechOutput {
  public:
-  bool playFile(const std::string& path) override { return fileExists(path); }
+  bool playFile(const std::string& path) override {
+    return sound::playWavFile(toUtf8(path)) != -1;
+  }
   bool fileExists(const std::string& path) override {
     return access(toUtf8(path).c_str(), R_OK) == 0;
   }
-  void playImage(const std::vector<uint8_t>&) override {}
-  bool soundBusy() override {
-    events::pumpPending();
-    return false;
+  void playImage(const std::vector<uint8_t>& image) override {
+    sound::playWavMemory(image.data(), image.size());
   }
-  void stopSound() override {}
+  bool soundBusy() override { return sound::soundBusy(); }
+  void stopSound() override { sound::stopSound(); }
   bool keyWaiting() override { return console::keyPressed(); }
   unsigned char takeKey() override { return console::readKey(); }
-  // Pauses only space sounds apart: with nothing audible there is nothing
-  // to wait for, and scripts driving a program run at full speed.
-  void sleepMs(int) override { events::pumpPending(); }
-  void waitForEvent() override { events::waitAndPump(50); }
-  void setSpeechCutting(bool on) override { cutting_ = on; }
-  bool speechCutting() const override { return cutting_; }
-  void setRate15(bool on) override { rate15_ = on; }
-  bool rate15() const override { return rate15_; }
+  // Pauses space sounds apart; on the silent device there is nothing to
+  // space, and scripts driving a program run at full speed.
+  void sleepMs(int ms) override {
+    if (silent()) {
+      events::pumpPending();
+    } else {
+      sound::waitMs(ms);
+    }
+  }
+  void waitForEvent() override { events::waitAndPump(silent() ? 0 : 50); }
+  void setSpeechCutting(bool on) override { sound::waveOutOptions().speechCutting = on; }
+  bool speechCutting() const override { return sound::waveOutOptions().speechCutting; }
+  void setRate15(bool on) override { sound::waveOutOptions().rate15 = on; }
+  bool rate15() const override { return sound::waveOutOptions().rate15; }
 
  private:
-  bool cutting_ = false;
-  bool rate15_ = false;
+  static bool silent() {
+    const std::string active = sound::activeDeviceName();
+    return active == "nulo" || (active.empty() && sound::configuredDeviceName() == "nulo");
+  }
 };
 
 std::unique_ptr<SpeechOutput>& current() {
-  static std::unique_ptr<SpeechOutput> output = std::make_unique<SilentOutput>();
+  static std::unique_ptr<SpeechOutput> output = std::make_unique<WaveOutput>();
   return output;
 }
 
 }  // namespace
 
-SpeechOutput& speechOutput() {
-  return *current();
-}
+SpeechOutput& speechOutput() { return *current(); }
 
 void setSpeechOutput(std::unique_ptr<SpeechOutput> output) {
-  current() = output ? std::move(output) : std::make_unique<SilentOutput>();
+  current() = output ? std::move(output) : std::make_unique<WaveOutput>();
 }
 
 }  // namespace lq::speech

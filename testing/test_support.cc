@@ -182,13 +182,16 @@ namespace {
 
 // Every test runs with its own settings folder, so that nothing a test
 // writes reaches the user's real settings, and programs started by tests
-// inherit it.
+// inherit it; and with the silent sound device.
 struct PrivateSettingsFolder {
   PrivateSettingsFolder() {
     std::string pattern = (std::filesystem::temp_directory_path() / "lqconfig-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr) std::abort();
     path = pattern;
     setenv("XDG_CONFIG_HOME", path.c_str(), 1);
+    // No test may need a sound card: programs started by tests stay silent
+    // unless a test asks for another device.
+    setenv("LOQUAX_AUDIO", "nulo", 0);
   }
   ~PrivateSettingsFolder() {
     std::error_code ignored;
