@@ -13,9 +13,7 @@ namespace {
 // Speech through the sound output, keys from the console.
 class WaveOutput : public SpeechOutput {
  public:
-  bool playFile(const std::string& path) override {
-    return sound::playWavFile(toUtf8(path)) != -1;
-  }
+  bool playFile(const std::string& path) override { return sound::playWavFile(toUtf8(path)) != -1; }
   bool fileExists(const std::string& path) override {
     return access(toUtf8(path).c_str(), R_OK) == 0;
   }
@@ -55,7 +53,9 @@ std::unique_ptr<SpeechOutput>& current() {
 
 }  // namespace
 
-SpeechOutput& speechOutput() { return *current(); }
+SpeechOutput& speechOutput() {
+  return *current();
+}
 
 void setSpeechOutput(std::unique_ptr<SpeechOutput> output) {
   current() = output ? std::move(output) : std::make_unique<WaveOutput>();

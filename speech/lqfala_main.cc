@@ -1,0 +1,57 @@
+// lqfala: speaks a text the way every program of the suite does, or writes
+// what would be heard to a WAV file. A hands-on tool for hearing and
+// checking the speech alone.
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "platform/text_encoding.h"
+#include "speech/number_words.h"
+#include "speech/speech.h"
+#include "speech/wave_out.h"
+
+namespace {
+
+int usage() {
+  std::fprintf(stderr,
+               "usage: lqfala [-w FILE.wav] TEXT...\n"
+               "       lqfala --number-words N\n"
+               "Speaks TEXT (UTF-8); with -w, writes what would be heard to FILE.wav.\n");
+  return 2;
+}
+
+int printNumberWords(const char* arg) {
+  char* end = nullptr;
+  const unsigned long long n = std::strtoull(arg, &end, 10);
+  if (end == arg || *end != '\0' || arg[0] == '-') return usage();
+  std::printf("%s\n", lq::toUtf8(lq::speech::numberToWords(n)).c_str());
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  if (args.size() == 2 && args[0] == "--number-words") return printNumberWords(argv[2]);
+  std::string output;
+  if (args.size() >= 2 && args[0] == "-w") {
+    output = args[1];
+    args.erase(args.begin(), args.begin() + 2);
+  }
+  if (args.empty() || args[0].starts_with("--")) return usage();
+  std::string text;
+  for (const auto& a : args) text += (text.empty() ? "" : " ") + a;
+
+  if (!output.empty()) {
+    unlink(output.c_str());  // the capture device appends: start afresh
+    lq::sound::selectWaveDevice("arquivo:" + output);
+  }
+  lq::speech::speechStart(0, "");
+  lq::speech::speak(lq::fromUtf8(text));
+  lq::speech::speechFinish();
+  lq::sound::closeWaveOut();
+  return 0;
+}

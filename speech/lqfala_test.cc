@@ -1,0 +1,35 @@
+// lqfala, the hands-on speech command, run as a user would run it.
+#include <gtest/gtest.h>
+
+#include "app/wav_header.h"
+#include "testing/test_support.h"
+
+namespace lq::speech {
+namespace {
+
+TEST(Lqfala, PrintsNumberWords) {
+  lq::testing::TempDir dir;
+  auto r = lq::testing::runProgram("lqfala", {"--number-words", "2026"}, "", dir.path());
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.output, "dois mil e vinte e seis\n");
+  r = lq::testing::runProgram("lqfala", {"--number-words", "x"}, "", dir.path());
+  EXPECT_EQ(r.exitCode, 2);
+}
+
+TEST(Lqfala, WritesWhatWouldBeHeard) {
+  lq::testing::TempDir dir;
+  const std::string out = dir.file("fala.wav");
+  lq::testing::writeFile(out, {1, 2, 3});  // replaced, not appended to
+  auto r = lq::testing::runProgram("lqfala", {"-w", out, "12"}, "", dir.path());
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  const auto bytes = lq::testing::readFile(out);
+  ASSERT_GT(bytes.size(), 44u + 2000u);
+  wav::WavChunks chunks;
+  ASSERT_TRUE(wav::findWavChunks(bytes.data(), bytes.size(), chunks));
+  EXPECT_EQ(chunks.format.samplesPerSec, 11025u);
+  EXPECT_EQ(chunks.format.bitsPerSample, 8u);
+  EXPECT_EQ(static_cast<size_t>(chunks.totalLength), bytes.size());
+}
+
+}  // namespace
+}  // namespace lq::speech
