@@ -1,0 +1,82 @@
+// The time from a call of speak to the first buffer handed to the sound
+// device, on the paced device ("tempo"), which plays in real time as a sound
+// card does. A key typed right after the first buffer cuts each text off, so
+// the run stays short whatever the text.
+//
+// Usage: speak_bench [rounds]   (default 20); run from the build tree so
+// that the recorded sounds are found.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/text_encoding.h"
+#include "speech/speech.h"
+#include "speech/speech_output.h"
+#include "speech/wave_device.h"
+#include "speech/wave_out.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct FirstWrite {
+  Clock::time_point at;
+  bool seen = false;
+};
+
+class TimedDevice : public lq::sound::WaveDevice {
+ public:
+  explicit TimedDevice(FirstWrite& first) : first_(first), inner_(lq::sound::makePacedDevice()) {}
+  int open(const lq::sound::WaveFormat& format) override { return inner_->open(format); }
+  void close() override { inner_->close(); }
+  int write(const uint8_t* data, size_t length) override {
+    if (!first_.seen) first_.at = Clock::now();
+    first_.seen = true;
+    return inner_->write(data, length);
+  }
+  lq::sound::DeviceProgress update() override { return inner_->update(); }
+  void reset() override { inner_->reset(); }
+
+ private:
+  FirstWrite& first_;
+  std::unique_ptr<lq::sound::WaveDevice> inner_;
+};
+
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0 : v[v.size() / 2];
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 20;
+  FirstWrite first;
+  lq::sound::useWaveDevice(std::make_unique<TimedDevice>(first), "tempo");
+  lq::speech::speechStart(0, "");
+  const std::vector<std::string> texts = {"Nome do arquivo a juntar: ", "Ok", "1520",
+                                          "Arquivo n\xE3o encontrado"};
+  for (const auto& text : texts) {
+    std::vector<double> delays;
+    for (int i = 0; i < rounds; ++i) {
+      first = FirstWrite{};
+      // Stop as soon as the first buffer is out: what is measured is the
+      // time to start talking, not the length of the text.
+      lq::sound::setKeyWaitingTest([&first] { return first.seen; });
+      const auto start = Clock::now();
+      lq::speech::speak(text);
+      if (first.seen)
+        delays.push_back(std::chrono::duration<double, std::milli>(first.at - start).count());
+      lq::sound::setKeyWaitingTest({});
+      lq::sound::stopSound();
+    }
+    std::printf("speak \"%s\": first buffer after %.3f ms (median of %zu)\n",
+                lq::toUtf8(text).c_str(), median(delays), delays.size());
+  }
+  lq::sound::closeWaveOut();
+  return 0;
+}
