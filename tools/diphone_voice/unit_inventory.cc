@@ -75,6 +75,14 @@ std::vector<UnitSpec> unitInventory() {
   for (const auto& [name, ph] : kCodas) {
     add(units, std::string("$") + name, std::string("'a") + ph + "a", 1, 1 + phonemeCount(ph));
   }
+  // A vowel and its coda consonant, a two-character token that is not cut.
+  for (const auto& [vowel, vowelPh] : kNuclei) {
+    if (std::string_view(vowel).size() != 1) continue;
+    for (const auto& [coda, codaPh] : kCodas) {
+      add(units, std::string("$") + vowel + coda, std::string("'") + vowelPh + codaPh + "a", 0,
+          1 + phonemeCount(codaPh));
+    }
+  }
   add(units, "$NN", "'&~N", 1);  // the nasal murmur after a closed vowel
   add(units, "$W", "'u", 0);
   add(units, "$Y", "'i", 0);
