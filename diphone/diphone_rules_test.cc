@@ -43,14 +43,18 @@ TEST_F(RulesTest, TransliterationTable) {
       {"\xF3\xF4\xF5\xF6\xF8", "o'o^o~o`oe"},
       {"\xFA\xFC\xFD\xFF\xF1\xFE", "u'uyynhth"},
       {"\xC5\xE6", "aaae"},
-      {"a\xA0" "b", "a b"},
+      {"a\xA0"
+       "b",
+       "a b"},
       {"\xD7\xF7\xA9", "\xD7\xF7\xA9"},  // kept as they are
       {"d'agua D'Ouro", "dagua DOuro"},
-      {"way Kyoto", "uai Kioto"},        // w and y beside letters
-      {"y w", "i w"},                    // y alone is a vowel, w alone is not
+      {"way Kyoto", "uai Kioto"},  // w and y beside letters
+      {"y w", "i w"},              // y alone is a vowel, w alone is not
   };
   for (const auto& [in, out] : cases) EXPECT_EQ(transliterate(in), out) << in;
-  EXPECT_EQ(transliterate("a\tb\x81" "c\xD0"), std::string("a \0 b \0 c \0 ", 12));
+  EXPECT_EQ(transliterate("a\tb\x81"
+                          "c\xD0"),
+            std::string("a \0 b \0 c \0 ", 12));
 }
 
 TEST_F(RulesTest, UnknownCharactersAreSpelledAsByteZero) {
@@ -66,13 +70,13 @@ TEST_F(RulesTest, MarksSetHasMarksAndStopStressMarking) {
 
 TEST_F(RulesTest, StressMarkingStates) {
   const std::pair<const char*, const char*> cases[] = {
-      {"falar", "falAr"},    {"tatu", "tatU"},     {"casa", "cAsa"},     {"ela", "Ela"},
-      {"sal", "sAl"},        {"mar", "mar"},       // one vowel, not ending in l
-      {"homem", "hOmem"},    {"jardim", "jardIm"}, {"falam", "fAlam"},   {"bom", "bom"},
-      {"casas", "cAsas"},    {"rei", "rEi"},       {"aqui", "aquI"},     {"dia", "dIa"},
-      {"saia", "sAia"},      {"rainha", "raInha"}, {"ainda", "aInda"},   {"guia", "guIa"},
-      {"quilo", "quIlo"},    {"juiz", "juIz"},     {"tenis", "tenIs"},   {"onibus", "onibUs"},
-      {"isso", "Isso"},      {"uva", "Uva"},       {"brr", "brr"},
+      {"falar", "falAr"}, {"tatu", "tatU"},     {"casa", "cAsa"},   {"ela", "Ela"},
+      {"sal", "sAl"},     {"mar", "mar"},  // one vowel, not ending in l
+      {"homem", "hOmem"}, {"jardim", "jardIm"}, {"falam", "fAlam"}, {"bom", "bom"},
+      {"casas", "cAsas"}, {"rei", "rEi"},       {"aqui", "aquI"},   {"dia", "dIa"},
+      {"saia", "sAia"},   {"rainha", "raInha"}, {"ainda", "aInda"}, {"guia", "guIa"},
+      {"quilo", "quIlo"}, {"juiz", "juIz"},     {"tenis", "tenIs"}, {"onibus", "onibUs"},
+      {"isso", "Isso"},   {"uva", "Uva"},       {"brr", "brr"},
   };
   for (const auto& [in, out] : cases) {
     std::string word = in;
@@ -105,7 +109,7 @@ TEST_F(RulesTest, RuleLinesCommentsAndLimits) {
   EXPECT_EQ(noRight.output, " ch");
 
   rules(";(A)=x|\r\n(A)=y|\r\n\r\n(A)=z|\n");
-  ASSERT_EQ(rulesState().rules['A' - 32].size(), 2u);  // the comment is not loaded
+  ASSERT_EQ(rulesState().rules['A' - 32].size(), 2u);      // the comment is not loaded
   EXPECT_EQ(rulesState().rules['A' - 32][0].output, "y");  // line ends removed
   EXPECT_EQ(translateToDiphones("ba"), "[ /_B/y]");
   EXPECT_FALSE(loadDiphoneRules(dir.file("nada.rgr")));
@@ -135,7 +139,8 @@ TEST_F(RulesTest, ContextSymbols) {
       {"(C)+=s|", "ce'ca ci", "[s/ /_E/ /_'/ /_C/ /_A][s/ /_I]"},
       {"(C)+A=s|", "ce'a cea", "[s/ /_E/ /_'/ /_A][s/ /_E/ /_A]"},
       {"(N)[=m|", "an anh ant", "[ /_A/m][ /_A/ /_N/ /_H][ /_A/m/ /_T]"},
-      {"(O)\\%=u|", "bolo bolos bolas", "[ /_B/ /_O/ /_L/u][ /_B/ /_O/ /_L/u/ /_S][ /_B/ /_O/ /_L/ /_A/ /_S]"},
+      {"(O)\\%=u|", "bolo bolos bolas",
+       "[ /_B/ /_O/ /_L/u][ /_B/ /_O/ /_L/u/ /_S][ /_B/ /_O/ /_L/ /_A/ /_S]"},
       {"(QU)E=k|", "queque", "[k/ /_E/k/ /_E]"},
   };
   for (const Case& c : cases) {

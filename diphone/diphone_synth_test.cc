@@ -58,7 +58,8 @@ TEST_F(SynthTest, StartFailsWithCodeOneAndKeepsTheCurrentDirectory) {
   EXPECT_EQ(currentDirectory(), before);
 
   std::filesystem::remove(fx.diphoneDir() + "/DIFONES2.DIF");
-  fx.writeIni("[TRADUTOR]\ndirLetras=" + fx.lettersDir() + "\nDIRDIFONES=" + fx.diphoneDir() + "\n");
+  fx.writeIni("[TRADUTOR]\ndirLetras=" + fx.lettersDir() + "\nDIRDIFONES=" + fx.diphoneDir() +
+              "\n");
   EXPECT_EQ(diphoneStart(), kDiphoneNoDatabase);
   EXPECT_EQ(currentDirectory(), before);
 }
@@ -108,15 +109,15 @@ TEST_F(SynthTest, IndexRecordCountIgnoresAPartialRecord) {
 
 TEST_F(SynthTest, UnitCutDependsOnStressAndLength) {
   startWith({{"$KA", filled(300, 10)}, {"$A", filled(300, 11)}, {"$TA", filled(1000, 12)}});
-  EXPECT_TRUE(spoken("ka").empty());          // 300 - 400 leaves nothing
-  EXPECT_EQ(spoken("kA").size(), 300u);       // stressed: whole
-  EXPECT_EQ(spoken("a").size(), 300u);        // two characters: never cut
+  EXPECT_TRUE(spoken("ka").empty());     // 300 - 400 leaves nothing
+  EXPECT_EQ(spoken("kA").size(), 300u);  // stressed: whole
+  EXPECT_EQ(spoken("a").size(), 300u);   // two characters: never cut
   EXPECT_EQ(spoken("ta").size(), 600u);
   setDiphoneTiming(400, 700, 100);
-  EXPECT_EQ(spoken("ta").size(), 700u);       // at least unitMinimum
-  EXPECT_EQ(spoken("ka").size(), 300u);       // or the whole unit when shorter
+  EXPECT_EQ(spoken("ta").size(), 700u);  // at least unitMinimum
+  EXPECT_EQ(spoken("ka").size(), 300u);  // or the whole unit when shorter
   setDiphoneTiming(2000, -50, 100);
-  EXPECT_TRUE(spoken("ta").empty());          // a negative length plays nothing
+  EXPECT_TRUE(spoken("ta").empty());  // a negative length plays nothing
 }
 
 TEST_F(SynthTest, PausesAndWordPauses) {
@@ -130,7 +131,7 @@ TEST_F(SynthTest, PausesAndWordPauses) {
   const Bytes paused = spoken("[ab][cd]");
   ASSERT_EQ(paused.size(), 2100u);
   EXPECT_EQ(Bytes(paused.begin() + 1000, paused.begin() + 1100), filled(100, 128));
-  EXPECT_EQ(spoken("[ab]").size(), 1000u);   // nothing follows: no pause
+  EXPECT_EQ(spoken("[ab]").size(), 1000u);  // nothing follows: no pause
   setDiphoneTiming(0, 0, 250);
   EXPECT_EQ(spoken("[ab][cd]").size(), 2200u);  // remainders below 100 are dropped
 }
@@ -143,8 +144,11 @@ TEST_F(SynthTest, TracoBecomesTheRecordedUnitOfItsSecondCharacter) {
 }
 
 TEST_F(SynthTest, MissingUnitFallsBackToShorterUnits) {
-  startWith({{"$K", filled(100, 30)}, {"$E", filled(100, 31)}, {"$ECIRC", filled(200, 32)},
-             {"$NN", filled(500, 33)}, {"$I", filled(100, 34)}});
+  startWith({{"$K", filled(100, 30)},
+             {"$E", filled(100, 31)},
+             {"$ECIRC", filled(200, 32)},
+             {"$NN", filled(500, 33)},
+             {"$I", filled(100, 34)}});
   setDiphoneTiming(0, 0, 100);
   Bytes out = spoken("ke");
   EXPECT_EQ(lookups, (std::vector<std::string>{"$KE?", "$K", "$E"}));
@@ -168,21 +172,21 @@ TEST_F(SynthTest, MissingShortUnitIsANoiseBurst) {
     EXPECT_GE(s, 88);
     EXPECT_LE(s, 167);
   }
-  EXPECT_EQ(spoken("b k l").size(), 900u);  // three consonants, three bursts
+  EXPECT_EQ(spoken("b k l").size(), 900u);    // three consonants, three bursts
   EXPECT_TRUE(spoken("bkl").size() == 300u);  // "b", then "$KL" has no fallback
 }
 
 TEST_F(SynthTest, TokensAreCutIntoSyllables) {
   startWith({});
   const std::pair<const char*, std::vector<std::string>> cases[] = {
-      {"tra", {"$T?", "$RA?", "$R?", "$A?"}},            // leading cluster
-      {"tchi", {"$TCHI?", "$TCH?", "$I?"}},             // kept together
-      {"karr", {"$KA?", "$K?", "$A?", "$RR?"}},          // final "rr"
-      {"par", {"$PA?", "$P?", "$A?", "$R?"}},            // final consonant
+      {"tra", {"$T?", "$RA?", "$R?", "$A?"}},                 // leading cluster
+      {"tchi", {"$TCHI?", "$TCH?", "$I?"}},                   // kept together
+      {"karr", {"$KA?", "$K?", "$A?", "$RR?"}},               // final "rr"
+      {"par", {"$PA?", "$P?", "$A?", "$R?"}},                 // final consonant
       {"may", {"$MA?", "$M?", "$A?", "$AY?", "$A?", "$Y?"}},  // vowel and glide
       // nasal diphthong: closed vowel at 0.6, then the nasal diphthong's fallbacks
       {"ma~w", {"$MACIRC?", "$M?", "$ACIRC?", "$AWTIL?", "$AWCIRC?", "$A?", "$WCIRC?", "$NN?"}},
-      {"as", {"$A?", "$S?"}},                            // final "s"
+      {"as", {"$A?", "$S?"}},  // final "s"
   };
   for (const auto& [token, expected] : cases) {
     spoken(token);
@@ -261,13 +265,17 @@ TEST(FindDataChunk, WalksTheChunksAndRefusesShortFiles) {
     return std::make_pair(length, at);
   };
   EXPECT_EQ(probe(lq::testing::canonicalWav(11025, 8, 1, 10)), std::make_pair(10u, 44L));
-  EXPECT_EQ(probe(WavBuilder().riff().fmt(1, 1, 11025, 8, 18).chunk("fact", Bytes(4, 0))
-                      .chunk("data", Bytes(3, 9)).build())
+  EXPECT_EQ(probe(WavBuilder()
+                      .riff()
+                      .fmt(1, 1, 11025, 8, 18)
+                      .chunk("fact", Bytes(4, 0))
+                      .chunk("data", Bytes(3, 9))
+                      .build())
                 .first,
             3u);
-  EXPECT_EQ(probe(WavBuilder().riff("RIFX").fmt(1, 1, 11025, 8).chunk("data", Bytes(3)).build())
-                .first,
-            0u);
+  EXPECT_EQ(
+      probe(WavBuilder().riff("RIFX").fmt(1, 1, 11025, 8).chunk("data", Bytes(3)).build()).first,
+      0u);
   EXPECT_EQ(probe(WavBuilder().riff().chunk("data", Bytes(3)).build()).first, 0u);
   // A chunk that claims more bytes than the file has.
   EXPECT_EQ(probe(WavBuilder().riff().fmt(1, 1, 11025, 8).chunkHeader("LIST", 5000).build()).first,

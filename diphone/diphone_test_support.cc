@@ -15,7 +15,9 @@ Bytes RecordingSink::samples() const {
   return all;
 }
 
-Bytes filled(size_t count, uint8_t value) { return Bytes(count, value); }
+Bytes filled(size_t count, uint8_t value) {
+  return Bytes(count, value);
+}
 
 UnitDb buildUnitDb(const std::map<std::string, Bytes>& units) {
   UnitDb db;

@@ -5,9 +5,11 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <set>
 
+#include "app/wav_header.h"
 #include "diphone/diphone.h"
 #include "diphone/diphone_rules.h"
 #include "diphone/diphone_test_support.h"
@@ -87,7 +89,8 @@ struct Coverage {
 void noteMissing(std::string_view name, bool found, void* context) {
   auto* c = static_cast<Coverage*>(context);
   if (found || name[0] != '$') return;
-  if (c->missing.insert(std::string(name)).second) c->examples.insert(std::string(name) + " in " + c->word);
+  if (c->missing.insert(std::string(name)).second)
+    c->examples.insert(std::string(name) + " in " + c->word);
 }
 
 // Every unit name the rules produce for a large Portuguese word list is in
@@ -108,6 +111,54 @@ TEST_F(VoiceTest, EveryUnitTheRulesProduceForAWordListExists) {
   std::string report;
   for (const std::string& e : coverage.examples) report += e + "\n";
   EXPECT_TRUE(coverage.missing.empty()) << coverage.missing.size() << " missing units:\n" << report;
+}
+
+}  // namespace
+}  // namespace lq::diphone
+
+namespace lq::diphone {
+namespace {
+
+class LqdifoneTest : public ::testing::Test {
+ protected:
+  lq::testing::RunResult run(const std::vector<std::string>& args) {
+    return lq::testing::runProgram("lqdifone", args, "", dir.path(),
+                                   {"XDG_CONFIG_HOME=" + dir.path()});
+  }
+  lq::testing::TempDir dir;
+};
+
+TEST_F(LqdifoneTest, PrintsTheNotation) {
+  const auto r = run({"--diphones", "Olá,", "casa"});
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.output, "[ o^/ l/A][ /_,][ k/A/ z/a]\n");
+}
+
+TEST_F(LqdifoneTest, WritesTheSpokenTextToAWavFile) {
+  const auto r = run({"-w", "fala.wav", "bom dia"});
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  const lq::testing::Bytes wav = lq::testing::readFile(dir.file("fala.wav"));
+  ASSERT_GT(wav.size(), 44u + 2000u);
+  wav::PcmFormat format;
+  int32_t dataSize = 0, dataOffset = 0;
+  ASSERT_TRUE(wav::readWavHeader(dir.file("fala.wav"), format, dataSize, dataOffset));
+  EXPECT_EQ(format.samplesPerSec, 11025u);
+  EXPECT_EQ(format.bitsPerSample, 8);
+  EXPECT_EQ(format.channels, 1);
+  EXPECT_EQ(static_cast<size_t>(dataSize), wav.size() - 44);
+  // Two words: the pause after the first is silence inside the sound.
+  const auto [low, high] = std::minmax_element(wav.begin() + 44, wav.end());
+  EXPECT_GT(*high - *low, 100);
+}
+
+TEST_F(LqdifoneTest, ReportsAStartFailureAndBadUsage) {
+  std::filesystem::create_directories(dir.path() + "/loquax");
+  std::ofstream(dir.path() + "/loquax/Loquax.ini") << "[TRADUTOR]\ndirLetras=/nada/aqui\n";
+  const auto r = run({"-w", "x.wav", "casa"});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.output.find("Erro de inicialização: 1"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("Banco de dados de voz: DIFONES2"), std::string::npos);
+  EXPECT_EQ(run({"--diphones"}).exitCode, 2);
 }
 
 }  // namespace
