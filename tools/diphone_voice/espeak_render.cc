@@ -30,7 +30,7 @@ bool startRenderer() {
   if (gRate <= 0) return false;
   if (espeak_SetVoiceByName("pt-br") != EE_OK) return false;
   espeak_SetSynthCallback(collect);
-  espeak_SetParameter(espeakRATE, 150, 0);
+  espeak_SetParameter(espeakRATE, 260, 0);
   espeak_SetParameter(espeakPITCH, 45, 0);
   espeak_SetParameter(espeakRANGE, 0, 0);  // flat pitch
   espeak_SetParameter(espeakVOLUME, 100, 0);
