@@ -163,3 +163,32 @@ TEST_F(LqdifoneTest, ReportsAStartFailureAndBadUsage) {
 
 }  // namespace
 }  // namespace lq::diphone
+
+namespace lq::diphone {
+namespace {
+
+// Any bytes as text and any characters as notation are spoken without
+// harm: every image handed on is a well-formed WAV of at most one buffer.
+TEST_F(VoiceTest, ArbitraryTextAndNotationAreSpokenSafely) {
+  testing::RecordingSink sink;
+  setDiphoneSink(&sink);
+  std::minstd_rand random(2026);
+  const std::string alphabet = "[]/_ |^~aAeEiIoOuUwykrstch.,;:!?'\"`";
+  for (int round = 0; round < 400; ++round) {
+    std::string text(random() % 300, '\0');
+    for (char& c : text) c = static_cast<char>(random() % 256);
+    speakDiphones(translateToDiphones(text));
+    std::string notation(random() % 120, ' ');
+    for (char& c : notation) c = alphabet[random() % alphabet.size()];
+    speakDiphones(notation);
+  }
+  ASSERT_FALSE(sink.images.empty());
+  for (const auto& image : sink.images) {
+    ASSERT_LT(image.size(), kSampleBufferSize);
+    ASSERT_EQ(wav::readLe32(image.data() + 40), image.size() - 44);
+  }
+  setDiphoneSink(nullptr);
+}
+
+}  // namespace
+}  // namespace lq::diphone
