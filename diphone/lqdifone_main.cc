@@ -1,0 +1,86 @@
+// lqdifone: hands-on tool for the diphone synthesizer.
+//   lqdifone --diphones TEXT   prints the diphone notation of TEXT
+//   lqdifone -w OUT.wav TEXT   writes TEXT spoken by the synthesizer to OUT.wav
+// TEXT is the remaining arguments joined by blanks (UTF-8 on the command
+// line, Windows-1252 inside).
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "app/wav_header.h"
+#include "diphone/diphone.h"
+#include "diphone/diphone_rules.h"
+#include "platform/text_encoding.h"
+
+namespace {
+
+using namespace lq::diphone;
+
+// Keeps the samples of every buffer the synthesizer plays.
+class CollectingSink : public DiphoneSink {
+ public:
+  void playWaveImage(const uint8_t* image, size_t length) override {
+    if (length > kImageHeaderSize)
+      samples.insert(samples.end(), image + kImageHeaderSize, image + length);
+  }
+  bool isSpeaking() override { return false; }
+  std::vector<uint8_t> samples;
+};
+
+int usage() {
+  std::fputs("Uso: lqdifone --diphones TEXTO\n     lqdifone -w SAIDA.wav TEXTO\n", stderr);
+  return 2;
+}
+
+std::string joinedText(int argc, char** argv, int first) {
+  std::string text;
+  for (int i = first; i < argc; ++i) {
+    if (i > first) text += ' ';
+    text += argv[i];
+  }
+  return lq::fromUtf8(text);
+}
+
+bool writeWav(const std::string& path, const std::vector<uint8_t>& samples) {
+  uint8_t header[lq::wav::kHeaderSize];
+  lq::wav::buildWavHeader(header, 11025, 8, 1, static_cast<int32_t>(samples.size()));
+  std::ofstream out(path, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(header), sizeof header);
+  out.write(reinterpret_cast<const char*>(samples.data()),
+            static_cast<std::streamsize>(samples.size()));
+  return static_cast<bool>(out);
+}
+
+int start() {
+  const int error = diphoneStart();
+  if (error != kDiphoneReady) {
+    std::fprintf(stderr, "Erro de inicialização: %d\nBanco de dados de voz: %s\n", error,
+                 diphoneState().diphoneDbName.c_str());
+  }
+  return error;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 3) return usage();
+  const std::string option = argv[1];
+  if (option == "--diphones") {
+    if (start() != kDiphoneReady) return 1;
+    std::printf("%s\n", lq::toUtf8(translateToDiphones(joinedText(argc, argv, 2))).c_str());
+    return 0;
+  }
+  if (option != "-w" || argc < 4) return usage();
+  if (start() != kDiphoneReady) return 1;
+  CollectingSink sink;
+  setDiphoneSink(&sink);
+  speakDiphones(translateToDiphones(joinedText(argc, argv, 3)));
+  setDiphoneSink(nullptr);
+  diphoneFinish();
+  if (!writeWav(argv[2], sink.samples)) {
+    std::fprintf(stderr, "Não foi possível gravar %s\n", argv[2]);
+    return 1;
+  }
+  return 0;
+}
