@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "diphone/diphone.h"
+#include "diphone/diphone_rules.h"
 #include "platform/text_encoding.h"
 #include "speech/number_words.h"
 #include "speech/speech.h"
@@ -19,6 +21,7 @@ int usage() {
   std::fprintf(stderr,
                "usage: lqfala [-w FILE.wav] TEXT...\n"
                "       lqfala --number-words N\n"
+               "       lqfala --diphones TEXT...\n"
                "Speaks TEXT (UTF-8); with -w, writes what would be heard to FILE.wav.\n");
   return 2;
 }
@@ -31,19 +34,38 @@ int printNumberWords(const char* arg) {
   return 0;
 }
 
+int printDiphones(const std::string& text) {
+  const int error = lq::diphone::diphoneStart();
+  if (error != lq::diphone::kDiphoneReady) {
+    std::fprintf(stderr, "lqfala: the diphone synthesizer did not start (error %d)\n", error);
+    return 1;
+  }
+  std::printf("%s\n", lq::toUtf8(lq::diphone::translateToDiphones(lq::fromUtf8(text))).c_str());
+  lq::diphone::diphoneFinish();
+  return 0;
+}
+
+std::string joined(const std::vector<std::string>& words) {
+  std::string text;
+  for (const auto& w : words) text += (text.empty() ? "" : " ") + w;
+  return text;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   if (args.size() == 2 && args[0] == "--number-words") return printNumberWords(argv[2]);
+  if (args.size() >= 2 && args[0] == "--diphones") {
+    return printDiphones(joined({args.begin() + 1, args.end()}));
+  }
   std::string output;
   if (args.size() >= 2 && args[0] == "-w") {
     output = args[1];
     args.erase(args.begin(), args.begin() + 2);
   }
   if (args.empty() || args[0].starts_with("--")) return usage();
-  std::string text;
-  for (const auto& a : args) text += (text.empty() ? "" : " ") + a;
+  const std::string text = joined(args);
 
   if (!output.empty()) {
     unlink(output.c_str());  // the capture device appends: start afresh

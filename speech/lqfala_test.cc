@@ -16,6 +16,13 @@ TEST(Lqfala, PrintsNumberWords) {
   EXPECT_EQ(r.exitCode, 2);
 }
 
+TEST(Lqfala, PrintsDiphoneNotation) {
+  lq::testing::TempDir dir;
+  const auto r = lq::testing::runProgram("lqfala", {"--diphones", "casa", "nova"}, "", dir.path());
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.output, "[ k/A/ z/a][ n/O/ v/a]\n");
+}
+
 TEST(Lqfala, WritesWhatWouldBeHeard) {
   lq::testing::TempDir dir;
   const std::string out = dir.file("fala.wav");

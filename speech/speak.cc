@@ -1,6 +1,8 @@
 // speak: a text cut into pieces, each spoken its own way.
 #include <string>
 
+#include "diphone/diphone.h"
+#include "diphone/diphone_rules.h"
 #include "platform/event_log.h"
 #include "platform/ini.h"
 #include "speech/number_words.h"
@@ -40,10 +42,18 @@ void blankUnspokenCharacters(std::string& text) {
   }
 }
 
-// Words are spelled until the synthesizer that reads them is in place.
+LetterRunSpeaker& letterRunSpeaker() {
+  static LetterRunSpeaker speaker;
+  return speaker;
+}
+
+// Words go to the synthesizer as diphone notation.
 void speakLetterRun(std::string_view run) {
-  for (char c : run)
-    if (c != ' ') speakChar(static_cast<unsigned char>(c));
+  if (letterRunSpeaker()) {
+    letterRunSpeaker()(run);
+    return;
+  }
+  diphone::speakDiphones(diphone::translateToDiphones(run));
 }
 
 void speakNumber(std::string& text) {
@@ -196,6 +206,10 @@ void speak(std::string_view given) {
 
 void setSpeechObserver(SpeechObserver o) {
   observer() = std::move(o);
+}
+
+void setLetterRunSpeaker(LetterRunSpeaker speaker) {
+  letterRunSpeaker() = std::move(speaker);
 }
 
 }  // namespace lq::speech

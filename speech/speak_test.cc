@@ -33,7 +33,7 @@ class SpeakTest : public ::testing::Test {
     }
     out = &lq::testing::installRecorder(dir.path());
   }
-  void TearDown() override { setSpeechOutput(nullptr); }
+  void TearDown() override { lq::testing::removeRecorder(); }
 
   Events heard(const std::string& text) {
     out->events.clear();
@@ -50,32 +50,33 @@ TEST_F(SpeakTest, PiecesOfText) {
     const char* text;
     Events expected;
   } cases[] = {
-      {"007", {"_zero", "_zero", "image:_sete"}},
-      {"123456", {"image:_cento_e_vinte_e_tres_mil_e_quatroc_e_cinquen_e_seis"}},
-      {"1234567", {"_49", "_50", "_51", "_52", "_53", "_54", "_55"}},
-      {"12-34", {"_49", "_50", "_45", "_51", "_52"}},
-      {"-5", {"_MENOS", "image:_cinco"}},
-      {"10 20", {"image:_dez", "image:_vinte"}},
-      {"10-20", {"_49", "_48", "_45", "_50", "_48"}},
-      {"guarda-chuva",
-       {"_103", "_117", "_97", "_114", "_100", "_97", "_99", "_104", "_117", "_118", "_97"}},
+      {"007", {"_zero", "_zero", "image:_sete", "words: "}},
+      {"123456", {"image:_cento_e_vinte_e_tres_mil_e_quatroc_e_cinquen_e_seis", "words: "}},
+      {"1234567", {"_49", "_50", "_51", "_52", "_53", "_54", "_55", "words: "}},
+      {"12-34", {"_49", "_50", "_45", "_51", "_52", "words: "}},
+      {"-5", {"_MENOS", "image:_cinco", "words: "}},
+      {"10 20", {"image:_dez", "words: ", "image:_vinte", "words: "}},
+      {"10-20", {"_49", "_48", "_45", "_50", "_48", "words: "}},
+      {"guarda-chuva", {"words:guarda", "words:chuva "}},
       {"www.",
-       {"_119", "_119", "_119", "_46", "sleep:50", "sleep:50", "sleep:50", "sleep:50", "sleep:50"}},
-      {"ab://cd", {"_97", "_98", "_58", "_47", "_47", "_99", "_100"}},
-      {"a, b", {"_97", "_44", "sleep:50", "sleep:50", "sleep:50", "_98"}},
-      {"x\ty", {"_120", "_FON9", "_121"}},
-      {"- a", {"_45", "sleep:50", "sleep:50", "sleep:50", "_97"}},
-      {"(", {"_40", "sleep:50", "sleep:50", "sleep:50", "sleep:50"}},
+       {"_119", "_119", "_119", "_46", "sleep:50", "sleep:50", "sleep:50", "sleep:50", "sleep:50",
+        "words: "}},
+      {"ab://cd", {"words:ab", "_58", "_47", "_47", "words:cd "}},
+      {"a, b", {"words:a", "_44", "sleep:50", "sleep:50", "sleep:50", "words: b "}},
+      {"x\ty", {"words:x", "_FON9", "words:y "}},
+      {"- a", {"_45", "sleep:50", "sleep:50", "sleep:50", "words: a "}},
+      {"(", {"_40", "sleep:50", "sleep:50", "sleep:50", "sleep:50", "words: "}},
   };
   for (const auto& c : cases) EXPECT_EQ(heard(c.text), c.expected) << c.text;
 }
 
 TEST_F(SpeakTest, RepeatedSymbolsTurnIntoClicks) {
   const Events events = heard("=====");
-  ASSERT_EQ(events.size(), 5u);
+  ASSERT_EQ(events.size(), 6u);
   for (int i = 0; i < 4; ++i) EXPECT_EQ(events[i], "_61");
   EXPECT_TRUE(events[4].starts_with("image:"));  // the click
   EXPECT_EQ(events[4].size(), 6u + 256u);
+  EXPECT_EQ(events[5], "words: ");  // the blank that ends every text
   // Numbers and words between two symbols do not break the run.
   const Events mixed = heard("#1#1#1#1#");
   EXPECT_EQ(std::count(mixed.begin(), mixed.end(), "_35"), 4);
@@ -83,8 +84,8 @@ TEST_F(SpeakTest, RepeatedSymbolsTurnIntoClicks) {
 
 TEST_F(SpeakTest, UnspokenCharactersBecomeBlanks) {
   ini::iniWrite("LOQUAX", "CARACTERESNAOFALAR", "*");
-  EXPECT_EQ(heard("a*b"), (Events{"_97", "_98"}));
-  EXPECT_EQ(heard("*"), (Events{"_42"}));  // one character is always spoken
+  EXPECT_EQ(heard("a*b"), (Events{"words:a b "}));
+  EXPECT_EQ(heard("*"), (Events{"_42", "words: "}));  // one character is always spoken
 }
 
 TEST_F(SpeakTest, AKeyWaitingStopsAtOnce) {
@@ -101,15 +102,16 @@ TEST_F(SpeakTest, CollectModeHoldsTextUntilAnEmptySpeak) {
   EXPECT_TRUE(heard(".").empty());
   EXPECT_EQ(speechState().pendingSpeech, "a b.");
   speechState().collectSpeech = false;
-  EXPECT_EQ(heard(""), (Events{"_97", "_98", "_46", "sleep:50", "sleep:50", "sleep:50", "sleep:50",
-                               "sleep:50"}));
+  EXPECT_EQ(heard(""), (Events{"words:a b", "_46", "sleep:50", "sleep:50", "sleep:50", "sleep:50",
+                               "sleep:50", "words: "}));
   EXPECT_TRUE(speechState().pendingSpeech.empty());
   EXPECT_TRUE(heard("").empty());
 }
 
 TEST_F(SpeakTest, MissingCharacterFileFallsBackToUnknown) {
   out->missing.insert("_200");
-  EXPECT_EQ(heard("\xC8"), (Events{"_unknown"}));
+  speakChar(0xC8);
+  EXPECT_EQ(out->events, (Events{"_unknown"}));
   out->events.clear();
   speakChar(7);
   speakChar(0);

@@ -1,9 +1,11 @@
 // The speech unit's state, its settings and the speech life cycle.
 #include "speech/speech.h"
 
+#include <functional>
 #include <random>
 
 #include "console/console.h"
+#include "diphone/diphone.h"
 #include "platform/ini.h"
 #include "platform/paths.h"
 #include "platform/text_encoding.h"
@@ -92,6 +94,38 @@ int configuredRate(int rate) {
   return rate <= 0 || rate > 5 ? kDefaultRate : rate;
 }
 
+// The synthesizer's sound goes where every other sound of speech goes.
+class SpeechDiphoneSink : public diphone::DiphoneSink {
+ public:
+  void playWaveImage(const uint8_t* image, size_t length) override {
+    speech::playWaveImage(std::vector<uint8_t>(image, image + length));
+  }
+  bool isSpeaking() override { return speech::isSpeaking(); }
+  bool speechStopped() override { return speechState().speechStopped; }
+};
+
+SpeechDiphoneSink& diphoneSink() {
+  static SpeechDiphoneSink sink;
+  return sink;
+}
+
+// Without its database the suite cannot speak at all: say so on the screen
+// (speech cannot) and end once the user has read it.
+[[noreturn]] void failDiphoneStart(int error) {
+  console::writeLine(fromUtf8("Erro de inicialização: ") + std::to_string(error));
+  console::writeLine("Banco de dados de voz: " + diphone::diphoneState().diphoneDbName);
+  diphone::diphoneFinish();
+  std::string line;
+  console::readPlainLine(line);
+  console::consoleExit();
+}
+
+void startDiphones() {
+  diphone::setDiphoneSink(&diphoneSink());
+  const int error = diphone::diphoneStart();
+  if (error != diphone::kDiphoneReady) failDiphoneStart(error);
+}
+
 }  // namespace
 
 void initSpeechSettings() {
@@ -129,9 +163,10 @@ void speechStart(int rate, std::string_view soundDir) {
   ini::setLegacyIni(ini::isYes(ini::iniRead("LOQUAX", "LEGADO")));
   rate = configuredRate(rate);
   applyRateSettings(s, rate);
+  startDiphones();
   s.programSoundDir = withSlash(std::string(soundDir));
   s.lettersDir = lettersFolder();
-  s.diphoneLettersDir = s.lettersDir;
+  s.diphoneLettersDir = withSlash(fromUtf8(diphone::diphoneState().lettersDir));
   applyRateSettings(s, rate);
   // Speech servers are not available yet: speech stays on our own engines.
   s.sapiActive = false;
@@ -148,6 +183,7 @@ void speechFinish() {
   while (isSpeaking()) speechOutput().waitForEvent();
   stopSpeech();
   s.sapiActive = false;
+  diphone::diphoneFinish();
   s.started = false;
 }
 

@@ -84,4 +84,9 @@ void playDtmf(std::string_view text);
 using SpeechObserver = std::function<void(std::string_view kind, std::string_view text)>;
 void setSpeechObserver(SpeechObserver observer);
 
+// Takes the runs of letters and blanks that speak would hand to the
+// synthesizer (tests look at the pieces this way). Empty: the synthesizer.
+using LetterRunSpeaker = std::function<void(std::string_view run)>;
+void setLetterRunSpeaker(LetterRunSpeaker speaker);
+
 }  // namespace lq::speech

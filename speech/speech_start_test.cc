@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -20,7 +21,7 @@ class SpeechStartTest : public ::testing::Test {
     out = &lq::testing::installRecorder(home.path());
   }
   void TearDown() override {
-    setSpeechOutput(nullptr);
+    lq::testing::removeRecorder();
     setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
     ini::resetIni();
   }
@@ -77,6 +78,7 @@ TEST_F(SpeechStartTest, RateComesFromTheSettingsAndSelectsItsKeys) {
 TEST_F(SpeechStartTest, LettersFolderDefaultsToTheInstalledData) {
   speechStart(0, "");
   EXPECT_TRUE(speechState().lettersDir.ends_with("/share/loquax/som/letras/"));
+  std::filesystem::create_directories(home.path() + "/loquax/minhas");
   ini::iniWrite("TRADUTOR", "DIRLETRAS", "@@/minhas");
   speechStart(0, "");
   EXPECT_EQ(speechState().lettersDir, home.path() + "/loquax/minhas/");

@@ -40,12 +40,20 @@ RecordingOutput& installRecorder(const std::string& dir) {
   RecordingOutput& recorder = *owned;
   speech::setSpeechOutput(std::move(owned));
   speech::resetSpeech();
+  speech::setLetterRunSpeaker([&recorder](std::string_view run) {
+    recorder.events.push_back("words:" + std::string(run));
+  });
   speech::SpeechState& s = speech::speechState();
   s.lettersDir = dir + "/";
   s.diphoneLettersDir = dir + "/";
   s.programSoundDir = dir + "/prog/";
   s.sapiPending = false;
   return recorder;
+}
+
+void removeRecorder() {
+  speech::setLetterRunSpeaker({});
+  speech::setSpeechOutput(nullptr);
 }
 
 }  // namespace lq::testing

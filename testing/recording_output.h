@@ -1,7 +1,8 @@
 // A speech output that plays nothing and writes down what would have been
 // heard, in order: "_65" for a file (its name without folder and ".wav"),
 // "image:" followed by the samples of an in-memory sound, "sleep:50",
-// "stop". Keys to be "typed" are queued in it.
+// "stop", and "words:" followed by a run of letters that speak hands to the
+// synthesizer. Keys to be "typed" are queued in it.
 #pragma once
 
 #include <deque>
@@ -36,8 +37,10 @@ class RecordingOutput : public speech::SpeechOutput {
   bool rate15on = false;
 };
 
-// Installs a fresh recorder as the speech output and returns it; the speech
-// state is reset with its folders pointing at dir.
+// Installs a fresh recorder as the speech output (and as the taker of letter
+// runs) and returns it; the speech state is reset with its folders pointing
+// at dir. removeRecorder puts the real ones back.
 RecordingOutput& installRecorder(const std::string& dir);
+void removeRecorder();
 
 }  // namespace lq::testing
