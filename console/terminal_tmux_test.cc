@@ -47,9 +47,13 @@ class TmuxProgram {
     socket_ = "lqtest-" + std::to_string(getpid()) + "-" + std::to_string(++counter);
     const std::string conf = dir_.file("tmux.conf");
     std::ofstream(conf) << "set -g remain-on-exit on\nset -g focus-events on\n";
-    const std::string command = "cd " + quoted(cwd) + " && exec env TERM=xterm-256color " +
-                                "XDG_CONFIG_HOME=" + quoted(config) + " LOQUAX_AUDIO=nulo " +
-                                quoted(testing::binPath(program));
+    // The program runs under a shell that notes its pid and, once it has
+    // ended, its exit status.
+    const std::string inner = "echo $$ > " + quoted(dir_.file("pid")) +
+                              "; exec env TERM=xterm-256color XDG_CONFIG_HOME=" + quoted(config) +
+                              " LOQUAX_AUDIO=nulo " + quoted(testing::binPath(program));
+    const std::string command = "cd " + quoted(cwd) + " && sh -c " + quoted(inner) +
+                                "; echo $? > " + quoted(dir_.file("status"));
     tmux("-f " + quoted(conf) + " new-session -d -s t -x 100 -y 30 " + quoted(command));
   }
   ~TmuxProgram() { tmux("kill-server"); }
@@ -80,7 +84,16 @@ class TmuxProgram {
     return waitUntil([&] { return screen().find(text) != std::string::npos; });
   }
   bool waitForEnd() {
-    return waitUntil([&] { return format("#{pane_dead}") == "1"; });
+    return waitUntil([&] { return !noted("status").empty(); });
+  }
+  // The program's exit status once it has ended, its pid while it runs.
+  std::string noted(const std::string& name) {
+    const testing::Bytes bytes = testing::fileExists(dir_.file(name))
+                                     ? testing::readFile(dir_.file(name))
+                                     : testing::Bytes{};
+    std::string text(bytes.begin(), bytes.end());
+    while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
+    return text;
   }
 
  private:
@@ -132,7 +145,7 @@ TEST_F(TerminalTest, SndmergeJoinsFilesTypedAtTheKeyboard) {
   EXPECT_EQ(screen.find("WAVx"), std::string::npos) << screen;
   p.keys("Escape");
   ASSERT_TRUE(p.waitForEnd()) << p.screen();
-  EXPECT_EQ(p.format("#{pane_dead_status}"), "0");
+  EXPECT_EQ(p.noted("status"), "0");
   EXPECT_EQ(p.format("#{alternate_on}"), "0");  // the terminal was given back
   EXPECT_EQ(testing::readFile(work_.file("saida.WAV")).size(), 44u + 150u);
 }
@@ -148,16 +161,17 @@ TEST_F(TerminalTest, LqteclasShowsTheCodesOfKeys) {
   EXPECT_EQ(p.screen().substr(0, expected.size()), expected) << p.screen();
   p.keys("Escape Escape");
   ASSERT_TRUE(p.waitForEnd()) << p.screen();
-  EXPECT_EQ(p.format("#{pane_dead_status}"), "0");
+  EXPECT_EQ(p.noted("status"), "0");
 }
 
 TEST_F(TerminalTest, ASignalGivesTheTerminalBack) {
   TmuxProgram p("lqteclas", work_.path(), config_.path());
   ASSERT_TRUE(p.waitUntil([&] { return p.format("#{alternate_on}") == "1"; }));
-  const std::string pid = p.format("#{pane_pid}");
+  const std::string pid = p.noted("pid");
   ASSERT_FALSE(pid.empty());
   runCommand("kill -TERM " + pid);
   ASSERT_TRUE(p.waitForEnd());
+  EXPECT_EQ(p.noted("status"), "143");  // ended by the signal itself
   EXPECT_EQ(p.format("#{alternate_on}"), "0");
   EXPECT_EQ(p.format("#{mouse_any_flag}#{mouse_sgr_flag}"), "00");
 }
