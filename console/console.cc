@@ -1,89 +1,124 @@
 #include "console/console.h"
 
-#include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdlib>
-#include <vector>
+#include <cstring>
 
+#include "console/console_state.h"
+#include "console/plain_io.h"
+#include "console/tone.h"
 #include "platform/event_loop.h"
+#include "platform/paths.h"
 #include "platform/text_encoding.h"
 
 namespace lq::console {
 namespace {
 
-struct PlainState {
-  std::string output;  // UTF-8 waiting to be written
-  std::string input;   // bytes read but not yet taken
-  bool inputEnded = false;
-  int column = 0;  // 0-based column of the output cursor
-  int row = 0;
-  std::vector<std::function<void()>> exitHooks;
-};
+using Mode = ConsoleState::Mode;
 
-PlainState& state() {
-  static PlainState s;
+constexpr size_t kTitleStartMax = 80;
+
+std::string programTitle() {
+  char path[4096];
+  const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+  std::string title = n > 0 ? fromUtf8(std::string_view(path, static_cast<size_t>(n))) : "";
+  if (title.size() > kTitleStartMax) title.resize(kTitleStartMax);
+  return title;
+}
+
+ConsoleState freshState() {
+  ConsoleState s;
+  s.title = programTitle();
   return s;
 }
 
-void writeAll(int fd, const std::string& bytes) {
-  size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;  // standard output is gone: nothing can be shown
-    done += static_cast<size_t>(n);
+std::unique_ptr<FrontEnd> chooseFrontEnd(const ConsoleState& s, bool& windowMissing) {
+  const bool inputIsTerminal = isatty(STDIN_FILENO) == 1;
+  if (s.windowAsked || (s.video.window && inputIsTerminal)) {
+    if (auto window = makeWindowFrontEnd()) return window;
+    windowMissing = true;
   }
+  if (inputIsTerminal && isatty(STDOUT_FILENO) == 1) return makeTerminalFrontEnd();
+  return nullptr;
 }
 
-// Keeps what a terminal would show: printable bytes and line feeds. Carriage
-// returns and other controls have no form in a plain stream.
-void appendPlain(std::string_view text) {
-  PlainState& s = state();
-  for (char c : text) {
-    const auto b = static_cast<unsigned char>(c);
-    if (b == 10) {
-      s.output += '\n';
-      s.column = 0;
-      if (s.row < 24) ++s.row;
-    } else if (b == 13) {
-      s.column = 0;
-    } else if (b >= 32) {
-      s.output += toUtf8(std::string_view(&c, 1));
-      ++s.column;
-    }
-  }
+void prepareScreen(ConsoleState& s) {
+  s.screen.colorMap = s.video.colorMap;
+  s.screen.colorsFixed = s.video.colorsFixed;
+  s.screen.textAttr = s.video.startAttr();
+  clearScreen(s.screen);
 }
 
-// Reads what standard input has, waiting through the event loop. False at
-// the end of input.
-bool fillInput() {
-  PlainState& s = state();
-  if (s.inputEnded) return false;
-  bool ready = false;
-  const int id = events::watchFd(STDIN_FILENO, POLLIN, [&ready](short) { ready = true; });
-  while (!ready) events::waitAndPump(-1);
-  events::unwatchFd(id);
-  char buf[4096];
-  ssize_t n;
-  do {
-    n = read(STDIN_FILENO, buf, sizeof buf);
-  } while (n < 0 && errno == EINTR);
-  if (n <= 0) {
-    s.inputEnded = true;
-    return false;
-  }
-  s.input.append(buf, static_cast<size_t>(n));
-  return true;
+void flushDisplay() {
+  if (FrontEnd* frontEnd = activeFrontEnd()) frontEnd->flush();
 }
 
 }  // namespace
 
+ConsoleState& consoleState() {
+  static ConsoleState s = freshState();
+  return s;
+}
+
+FrontEnd* activeFrontEnd() {
+  ConsoleState& s = consoleState();
+  return s.mode == Mode::display ? s.frontEnd.get() : nullptr;
+}
+
+void closeDisplay() {
+  ConsoleState& s = consoleState();
+  if (s.frontEnd) s.frontEnd->close();
+}
+
+void takeCommandLine(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--janela") == 0) consoleState().windowAsked = true;
+  }
+}
+
+void useFrontEnd(std::unique_ptr<FrontEnd> frontEnd) {
+  ConsoleState& s = consoleState();
+  closeDisplay();
+  s.frontEnd = std::move(frontEnd);
+  s.frontEndGiven = true;
+  s.mode = Mode::undecided;
+}
+
+void ensureConsoleWindow() {
+  ConsoleState& s = consoleState();
+  if (s.mode != Mode::undecided) return;
+  s.mode = Mode::plain;  // until a front-end is open; also stops re-entry
+  s.video = applyVideoSettings();
+  prepareScreen(s);
+  bool windowMissing = false;
+  std::unique_ptr<FrontEnd> frontEnd =
+      s.frontEndGiven ? std::move(s.frontEnd) : chooseFrontEnd(s, windowMissing);
+  if (frontEnd && frontEnd->open(s.video, s.screen, s.title)) {
+    s.frontEnd = std::move(frontEnd);
+    s.mode = Mode::display;
+    static const bool registered = std::atexit(closeDisplay) == 0;
+    (void)registered;
+  }
+  if (windowMissing) writeLine(fromUtf8("A janela não está disponível neste programa."));
+  if (s.video.brailleMode != 0) setBrailleMode(s.video.brailleMode);
+}
+
+bool plainMode() {
+  ensureConsoleWindow();
+  return consoleState().mode != Mode::display;
+}
+
 void writeText(std::string_view text) {
-  appendPlain(text);
-  flushOutput();
+  ConsoleState& s = consoleState();
+  if (plainMode()) {
+    plainWrite(s.plain, text);
+    plainFlush(s.plain);
+  } else {
+    writeChars(s.screen, *s.frontEnd, text);
+    s.frontEnd->flush();
+  }
   events::pumpPending();
 }
 
@@ -92,73 +127,94 @@ void writeLine(std::string_view text) {
 }
 
 void flushOutput() {
-  writeAll(STDOUT_FILENO, state().output);
-  state().output.clear();
+  plainFlush(consoleState().plain);
+  flushDisplay();
 }
 
 int cursorColumn() {
-  return state().column + 1;
+  const ConsoleState& s = consoleState();
+  return (plainMode() ? s.plain.column : s.screen.column) + 1;
 }
+
 int cursorRow() {
-  return state().row + 1;
+  const ConsoleState& s = consoleState();
+  return (plainMode() ? s.plain.row : s.screen.row) + 1;
 }
 
 void setCursor(int column, int row) {
-  state().column = std::clamp(column, 1, 80) - 1;
-  state().row = std::clamp(row, 1, 25) - 1;
-}
-
-void reserveLines(int) {}
-
-bool plainMode() {
-  return true;
-}
-
-bool readPlainLine(std::string& line) {
-  flushOutput();
-  PlainState& s = state();
-  for (;;) {
-    const auto end = s.input.find('\n');
-    if (end != std::string::npos) {
-      std::string raw = s.input.substr(0, end);
-      s.input.erase(0, end + 1);
-      if (!raw.empty() && raw.back() == '\r') raw.pop_back();
-      line = fromUtf8(raw);
-      return true;
-    }
-    if (!fillInput()) {
-      if (s.input.empty()) return false;
-      line = fromUtf8(s.input);  // a last line without its line end
-      s.input.clear();
-      return true;
-    }
+  ConsoleState& s = consoleState();
+  if (plainMode()) {
+    s.plain.column = std::clamp(column, 1, kColumns) - 1;
+    s.plain.row = std::clamp(row, 1, kRows) - 1;
+  } else {
+    console::setCursor(s.screen, column, row);
   }
 }
 
-bool keyPressed() {
-  events::pumpPending();
-  return false;
+void reserveLines(int count) {
+  if (plainMode() || count <= 0) return;
+  const int column = cursorColumn();
+  std::string ends;
+  for (int i = 0; i < count; ++i) ends += "\r\n";
+  writeText(ends);
+  setCursor(column, cursorRow() - count);
 }
 
-unsigned char readKey() {
-  std::string line;
-  if (!readPlainLine(line)) return 27;
-  return line.empty() ? 13 : static_cast<unsigned char>(line[0]);
+void clearToLineEnd() {
+  ConsoleState& s = consoleState();
+  if (plainMode()) return;
+  console::clearToLineEnd(s.screen, *s.frontEnd);
+  s.frontEnd->flush();
+}
+
+void setTextColor(int color) {
+  ensureConsoleWindow();
+  console::setTextColor(consoleState().screen, color);
+}
+
+void setBackColor(int color) {
+  ensureConsoleWindow();
+  console::setBackColor(consoleState().screen, color);
+}
+
+uint8_t textAttr() {
+  return consoleState().screen.textAttr;
+}
+Rgb paletteColor(int colorNumber) {
+  return console::paletteColor(consoleState().screen, colorNumber);
+}
+
+uint8_t screenCharAt(int column, int row) {
+  return console::screenCharAt(consoleState().screen, column, row);
+}
+
+uint8_t screenAttrAt(int column, int row) {
+  return console::screenAttrAt(consoleState().screen, column, row);
 }
 
 void addExitHook(std::function<void()> hook) {
-  state().exitHooks.push_back(std::move(hook));
+  consoleState().exitHooks.push_back(std::move(hook));
 }
 
 void consoleExit() {
-  flushOutput();
-  auto hooks = std::move(state().exitHooks);
+  ConsoleState& s = consoleState();
+  auto hooks = std::move(s.exitHooks);
   for (auto it = hooks.rbegin(); it != hooks.rend(); ++it) (*it)();
+  if (FrontEnd* frontEnd = activeFrontEnd(); frontEnd && s.keyboard.caretShown) {
+    frontEnd->hideCaret();
+  }
+  s.keys.clear();
+  stopTone();
+  flushOutput();
+  closeDisplay();
   std::exit(0);
 }
 
 void resetConsole() {
-  state() = PlainState{};
+  closeDisplay();
+  ConsoleState& s = consoleState();
+  s = freshState();
+  s.mode = Mode::plain;
 }
 
 }  // namespace lq::console

@@ -1,0 +1,64 @@
+// The console unit's state, one struct for the whole run. Only the
+// console's own files include this.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "console/braille_keys.h"
+#include "console/front_end.h"
+#include "console/key_queue.h"
+#include "console/magnifier.h"
+#include "console/screen.h"
+#include "console/video_settings.h"
+
+namespace lq::console {
+
+// Output and input of plain mode (standard input not a terminal).
+struct PlainState {
+  std::string output;  // UTF-8 waiting to be written
+  std::string input;   // bytes read but not yet taken
+  bool inputEnded = false;
+  int column = 0;  // 0-based column of the output cursor
+  int row = 0;
+};
+
+struct KeyboardState {
+  bool ctrlBreakChecking = true;
+  bool focusReporting = false;  // queue 222 / 223 on focus changes
+  bool focused = true;
+  bool reading = false;  // a readKey waits
+  bool caretShown = false;
+  bool mouseEnabled = true;
+  bool skipNextClick = false;
+  BrailleState braille;
+};
+
+struct ConsoleState {
+  enum class Mode { undecided, plain, display };
+  Mode mode = Mode::undecided;
+  bool windowAsked = false;            // "--janela"
+  std::unique_ptr<FrontEnd> frontEnd;  // set while mode is display
+  bool frontEndGiven = false;          // useFrontEnd chose (nullptr: plain)
+  VideoSettings video;
+  Screen screen;
+  KeyQueue keys;
+  KeyboardState keyboard;
+  MagnifierState magnifier;
+  std::string title;
+  std::string programClipboard;  // the clipboard of plain mode
+  PlainState plain;
+  std::vector<std::function<void()>> exitHooks;
+};
+
+ConsoleState& consoleState();
+
+// The front-end while the console is displayed, else nullptr.
+FrontEnd* activeFrontEnd();
+
+// Gives the display back (idempotent).
+void closeDisplay();
+
+}  // namespace lq::console
