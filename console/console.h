@@ -94,6 +94,8 @@ Time currentTime();
 
 // True when a key is waiting. Pumps the event loop once; never blocks.
 bool keyPressed();
+// The same without pumping: for tests made from inside the event loop.
+bool keyWaiting();
 // Waits for a key (showing the caret) and takes one byte of it. At the end
 // of plain input it gives Escape (27).
 unsigned char readKey();

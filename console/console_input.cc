@@ -46,6 +46,10 @@ bool keyPressed() {
   return consoleState().keys.count > 0;
 }
 
+bool keyWaiting() {
+  return consoleState().keys.count > 0;
+}
+
 unsigned char readKey() {
   ConsoleState& s = consoleState();
   if (plainMode()) {

@@ -40,6 +40,10 @@ void magnifierColors(int text, int background, int cursor) {
   m.cursorColor = cursor;
 }
 
+const MagnifierState& magnifierState() {
+  return consoleState().magnifier;
+}
+
 void magnifierStart(int row, int factor) {
   MagnifierState& m = consoleState().magnifier;
   if (factor <= 0) {

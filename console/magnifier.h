@@ -20,6 +20,8 @@ struct MagnifierState {
 };
 
 void magnifierColors(int text, int background, int cursor);
+// The magnifier's current settings.
+const MagnifierState& magnifierState();
 // factor 0 switches it off; factors are kept within 1-10.
 void magnifierStart(int row, int factor);
 // Draws the text so that position (1-based, one past the highlighted

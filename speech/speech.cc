@@ -5,6 +5,8 @@
 #include <random>
 
 #include "console/console.h"
+#include "console/magnifier.h"
+#include "console/tone.h"
 #include "diphone/diphone.h"
 #include "platform/ini.h"
 #include "platform/paths.h"
@@ -120,6 +122,37 @@ SpeechDiphoneSink& diphoneSink() {
   console::consoleExit();
 }
 
+// The sound output stops on a waiting key, and plays the console's tone.
+void connectSoundToConsole() {
+  sound::setKeyWaitingTest([] { return console::keyWaiting(); });
+  console::setToneHook([](const std::vector<uint8_t>& image) {
+    if (image.empty()) {
+      sound::stopTone();
+    } else {
+      sound::startTone(image);
+    }
+  });
+}
+
+int settingInRange(const std::string& text, int low, int high, int fallback) {
+  int value = 0;
+  return parseNumber(text, value) && value >= low && value <= high ? value : fallback;
+}
+
+// The low-vision settings: the magnifier's colours and size.
+void applyLowVisionSettings() {
+  const auto key = [](const char* name) { return ini::iniRead("BAIXAVISAO", name); };
+  console::magnifierColors(settingInRange(key("CORLETRA"), 0, 15, 14),
+                           settingInRange(key("CORFUNDO"), 0, 15, 6),
+                           settingInRange(key("CORCURSOR"), 0, 15, 3));
+  const std::string factorText = key("AMPLIACAO");
+  const int factor = factorText.empty() ? 0 : settingInRange(factorText, 0, 10, 3);
+  if (factor != 0) {
+    console::ensureConsoleWindow();
+    console::magnifierStart(1, factor);
+  }
+}
+
 void startDiphones() {
   diphone::setDiphoneSink(&diphoneSink());
   const int error = diphone::diphoneStart();
@@ -160,6 +193,7 @@ void resetSpeech() {
 
 void speechStart(int rate, std::string_view soundDir) {
   SpeechState& s = speechState();
+  applyLowVisionSettings();
   ini::setLegacyIni(ini::isYes(ini::iniRead("LOQUAX", "LEGADO")));
   rate = configuredRate(rate);
   applyRateSettings(s, rate);
@@ -172,6 +206,7 @@ void speechStart(int rate, std::string_view soundDir) {
   s.sapiActive = false;
   if (!s.exitHookSet) {
     s.exitHookSet = true;
+    connectSoundToConsole();
     console::addExitHook([] { sound::closeWaveOut(); });
   }
   s.started = true;

@@ -5,6 +5,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "console/console.h"
+#include "console/magnifier.h"
 #include "platform/ini.h"
 #include "speech/speech.h"
 #include "testing/recording_output.h"
@@ -82,6 +84,30 @@ TEST_F(SpeechStartTest, LettersFolderDefaultsToTheInstalledData) {
   ini::iniWrite("TRADUTOR", "DIRLETRAS", "@@/minhas");
   speechStart(0, "");
   EXPECT_EQ(speechState().lettersDir, home.path() + "/loquax/minhas/");
+}
+
+TEST_F(SpeechStartTest, LowVisionSettingsReachTheMagnifier) {
+  console::resetConsole();
+  struct Case {
+    const char *factor, *text, *background;
+    int expectedFactor, expectedText, expectedBackground;
+  } cases[] = {{"", "", "", 0, 14, 6},
+               {"x", "20", "abc", 3, 14, 6},
+               {"11", "1", "2", 3, 1, 2},
+               {"4", "15", "0", 4, 15, 0},
+               {"0", "-1", " 7", 0, 14, 7}};
+  for (const auto& c : cases) {
+    ini::iniWrite("BAIXAVISAO", "AMPLIACAO", c.factor);
+    ini::iniWrite("BAIXAVISAO", "CORLETRA", c.text);
+    ini::iniWrite("BAIXAVISAO", "CORFUNDO", c.background);
+    console::magnifierStart(1, 0);
+    speechStart(0, "");
+    const console::MagnifierState& m = console::magnifierState();
+    EXPECT_EQ(m.factor, c.expectedFactor) << c.factor;
+    EXPECT_EQ(m.textColor, c.expectedText) << c.text;
+    EXPECT_EQ(m.backColor, c.expectedBackground) << c.background;
+    EXPECT_EQ(m.cursorColor, 3);
+  }
 }
 
 TEST_F(SpeechStartTest, ShortBeepsAndEchoSettings) {
