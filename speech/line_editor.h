@@ -1,0 +1,22 @@
+// The spoken line editor: edits one line of text in place on the console,
+// confirming every step by sound, for a user who cannot see the screen.
+#pragma once
+
+#include <string>
+
+namespace lq::speech {
+
+// Edits line in a field starting at (column, row) (1-based), at most maxLen
+// characters (2048 at the most), width screen columns wide; with editable
+// false the line can be heard and browsed but not changed. Returns the key
+// that ended the edit: its byte (13 Enter, 27 Escape, 9 Tab, ...) or, for an
+// extended key, its extended code (72 Up, 80 Down, ...). The line comes
+// back without trailing blanks, and the cursor is left at the start of the
+// field.
+unsigned char editField(std::string& line, int column, int row, int maxLen, int width,
+                        bool editable);
+
+// editField with the field reaching the right edge of the console.
+unsigned char editFieldAt(std::string& line, int column, int row, int maxLen, bool editable);
+
+}  // namespace lq::speech
