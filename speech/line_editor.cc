@@ -18,7 +18,9 @@ void drawField(const std::string& line, int column, int row, int width) {
   console::setCursor(column + std::min<int>(static_cast<int>(line.size()), width - 1), row);
 }
 
-bool endsEdit(unsigned char key) { return key == 13 || key == 27 || key == 9; }
+bool endsEdit(unsigned char key) {
+  return key == 13 || key == 27 || key == 9;
+}
 
 }  // namespace
 

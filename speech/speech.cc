@@ -8,10 +8,12 @@
 #include "console/magnifier.h"
 #include "console/tone.h"
 #include "diphone/diphone.h"
+#include "platform/event_log.h"
 #include "platform/ini.h"
 #include "platform/paths.h"
 #include "platform/text_encoding.h"
 #include "speech/speech_output.h"
+#include "speech/tts_config.h"
 #include "speech/wave_out.h"
 
 namespace lq::speech {
@@ -127,8 +129,10 @@ void connectSoundToConsole() {
   sound::setKeyWaitingTest([] { return console::keyWaiting(); });
   console::setToneHook([](const std::vector<uint8_t>& image) {
     if (image.empty()) {
+      logEvent("tone", "stop");
       sound::stopTone();
     } else {
+      logEvent("tone", std::to_string(image.size()) + " bytes");
       sound::startTone(image);
     }
   });
@@ -153,6 +157,26 @@ void applyLowVisionSettings() {
   }
 }
 
+// Speech servers are not available yet: a configured one fails to start,
+// and speech stays on the library's own engines, as after any failed start.
+bool serverStart(int, int, int, const std::string&, int) {
+  return false;
+}
+
+void startSpeechServer(SpeechState& s) {
+  s.sapiActive = false;
+  if (!onUnlessNo(ini::iniRead("TRADUTOR", "SAPI"))) return;
+  const auto value = [](const char* key) { return numberOr(ini::iniRead("SERVFALA", key), 0); };
+  const int voice = value("VOZ");
+  int serverRate = value("VELOCIDADE");
+  const int pitch = value("TOM");
+  const int type = value("TIPOSAPI");
+  if (type != 4 && serverRate > 10) serverRate = 0;
+  s.serverRate = serverRate;
+  s.sapiActive = serverStart(voice, serverRate, pitch, s.ttsOutputFile, type);
+  s.sapiType = type;
+}
+
 void startDiphones() {
   diphone::setDiphoneSink(&diphoneSink());
   const int error = diphone::diphoneStart();
@@ -175,6 +199,8 @@ void initSpeechSettings() {
   settings.speakAll = ini::isYes(ini::iniReadDefault("LOQUAX", "FALARTUDO", "Sim"));
   settings.beepStep = ini::isYes(ini::iniReadDefault("LOQUAX", "BIPSCLECSCURTOS", "NAO")) ? 2 : 1;
   buildClick(s);
+  s.sapiType = 5;
+  initTtsConfig();
 }
 
 SpeechState& speechState() {
@@ -202,8 +228,7 @@ void speechStart(int rate, std::string_view soundDir) {
   s.lettersDir = lettersFolder();
   s.diphoneLettersDir = withSlash(fromUtf8(diphone::diphoneState().lettersDir));
   applyRateSettings(s, rate);
-  // Speech servers are not available yet: speech stays on our own engines.
-  s.sapiActive = false;
+  startSpeechServer(s);
   if (!s.exitHookSet) {
     s.exitHookSet = true;
     connectSoundToConsole();

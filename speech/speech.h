@@ -29,6 +29,9 @@ struct SpeechState {
   bool speechStopped = false;
   bool sapiPending = true;
   bool sapiActive = false;
+  int sapiType = 5;
+  int serverRate = 0;         // the rate handed to the speech server
+  std::string ttsOutputFile;  // set before speechStart: a server writes here
   bool started = false;
   bool exitHookSet = false;
   int speechRate = 3;

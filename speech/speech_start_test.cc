@@ -9,6 +9,7 @@
 #include "console/magnifier.h"
 #include "platform/ini.h"
 #include "speech/speech.h"
+#include "speech/tts_config.h"
 #include "testing/recording_output.h"
 #include "testing/test_support.h"
 
@@ -46,7 +47,7 @@ TEST_F(SpeechStartTest, FreshSettingsFileFillsItselfWithDefaults) {
   speak("ab");
   const std::string text = iniText();
   for (const char* line : {"FALANDO=Sim", "ECOAROPCAO=Sim", "FALARTUDO=Sim", "BIPSCLECSCURTOS=NAO",
-                           "CARACTERESNAOFALAR="}) {
+                           "CARACTERESNAOFALAR=", "[DOVAZUZE]\nMBROLA_DB=br4"}) {
     EXPECT_NE(text.find(line), std::string::npos) << line;
   }
   EXPECT_EQ(speechState().speechRate, 3);
@@ -108,6 +109,45 @@ TEST_F(SpeechStartTest, LowVisionSettingsReachTheMagnifier) {
     EXPECT_EQ(m.backColor, c.expectedBackground) << c.background;
     EXPECT_EQ(m.cursorColor, 3);
   }
+}
+
+TEST_F(SpeechStartTest, ConfiguredServerFailsToStartAndSpeechStaysOurs) {
+  struct Case {
+    const char *sapi, *type, *rate;
+    int expectedType, expectedRate;
+  } cases[] = {{"", "4", "15", 5, 0},  {"Nao", "4", "15", 5, 0}, {"S", "4", "15", 4, 15},
+               {"S", "5", "15", 5, 0}, {"sim", "3", "7", 3, 7},  {"S", "x", "y", 0, 0}};
+  for (const auto& c : cases) {
+    resetSpeech();
+    ini::iniWrite("TRADUTOR", "SAPI", c.sapi);
+    ini::iniWrite("SERVFALA", "TIPOSAPI", c.type);
+    ini::iniWrite("SERVFALA", "VELOCIDADE", c.rate);
+    speechStart(0, "");
+    EXPECT_FALSE(speechState().sapiActive);
+    EXPECT_EQ(speechState().sapiType, c.expectedType) << c.sapi << c.type;
+    EXPECT_EQ(speechState().serverRate, c.expectedRate) << c.sapi << c.type;
+  }
+}
+
+TEST(TtsConfig, RuleFilesFollowTheSettings) {
+  lq::testing::TempDir home;
+  const std::string saved = std::getenv("XDG_CONFIG_HOME");
+  setenv("XDG_CONFIG_HOME", home.path().c_str(), 1);
+  ini::resetIni();
+  TtsConfig config = readTtsConfig();
+  EXPECT_EQ(config.database, "br4");
+  EXPECT_EQ(config.ruleFiles[0],
+            uttsEngineDir() + "dovazuze/portug.nrl");  // no rules installed yet
+  lq::testing::writeFile(home.file("voz.nrl"), {});
+  ini::iniWrite("DOVAZUZE", "DIR", home.path());
+  ini::iniWrite("DOVAZUZE", "BASE", "voz");
+  ini::iniWrite("DOVAZUZE", "MBROLA_DB", "br9");
+  config = readTtsConfig();
+  EXPECT_EQ(config.database, "br9");
+  EXPECT_EQ(config.ruleFiles[0], home.path() + "/voz.nrl");
+  EXPECT_EQ(config.ruleFiles[4], home.path() + "/voz.dfn");
+  setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
+  ini::resetIni();
 }
 
 TEST_F(SpeechStartTest, ShortBeepsAndEchoSettings) {
