@@ -130,17 +130,23 @@ void Canvas::drawRun(const Screen& screen, int row, int first, int end) {
 // character every step pixels, clipped to clip.
 void Canvas::drawText(const CellFont& font, std::string_view cp1252, int x, int y, int step,
                       const Rgb& fg, const Rgb& bg, const SDL_Rect& clip) {
-  SDL_SetClipRect(surface_, &clip);
   // A face whose characters all advance by the step is drawn a run at a
-  // time; any other one character at a time, each in its own place.
+  // time; any other one character at a time, each kept in its own place.
   const bool wholeRun = font.fixedWidth() && font.geometry().width == step;
   const size_t pieces = wholeRun ? 1 : cp1252.size();
   for (size_t i = 0; i < pieces; ++i) {
     const std::string_view piece = wholeRun ? cp1252 : cp1252.substr(i, 1);
+    const int penX = x + static_cast<int>(i) * step;
+    SDL_Rect area = clip;
+    if (!wholeRun) {
+      const SDL_Rect place{penX, clip.y, step, clip.h};
+      if (!SDL_IntersectRect(&place, &clip, &area)) continue;
+    }
     SDL_Surface* glyphs = TTF_RenderUTF8_Shaded(font.font(), cellTextUtf8(piece).c_str(),
                                                 sdlColor(fg), sdlColor(bg));
     if (!glyphs) continue;
-    SDL_Rect at{x + static_cast<int>(i) * step - leftOverhang(font.font(), piece, step), y, 0, 0};
+    SDL_SetClipRect(surface_, &area);
+    SDL_Rect at{penX - leftOverhang(font.font(), piece, step), y, 0, 0};
     SDL_BlitSurface(glyphs, nullptr, surface_, &at);
     SDL_FreeSurface(glyphs);
   }

@@ -98,6 +98,9 @@ void EventTranslator::onKeyDown(const SDL_KeyboardEvent& key, WindowInput& input
   const unsigned modifiers = modifiersFor(key.keysym.mod);
   if (key.repeat && !deliversRepeat(vk, modifiers, input.brailleMode())) return;
   input.keyDown(vk, modifiers);
+  // With Alt (Ctrl+Alt being AltGr on Windows) keys type no control
+  // character: Ctrl+Alt+A is the Alt code of A alone.
+  if (modifiers & kAltDown) return;
   if (const unsigned char c = controlCharFor(vk, modifiers); c != 0) input.typedChar(c, modifiers);
 }
 
