@@ -61,8 +61,8 @@ SDL_Rect caretRect(const CellGeometry& cell, int column, int row, bool underline
 }
 
 Canvas::Canvas(const CellFont& font) : font_(font) {
-  surface_ = SDL_CreateRGBSurfaceWithFormat(0, kColumns * cell().width, kRows * cell().height,
-                                            32, SDL_PIXELFORMAT_RGB888);
+  surface_ = SDL_CreateRGBSurfaceWithFormat(0, kColumns * cell().width, kRows * cell().height, 32,
+                                            SDL_PIXELFORMAT_RGB888);
 }
 
 Canvas::~Canvas() {
@@ -142,8 +142,8 @@ void Canvas::drawText(const CellFont& font, std::string_view cp1252, int x, int 
       const SDL_Rect place{penX, clip.y, step, clip.h};
       if (!SDL_IntersectRect(&place, &clip, &area)) continue;
     }
-    SDL_Surface* glyphs = TTF_RenderUTF8_Shaded(font.font(), cellTextUtf8(piece).c_str(),
-                                                sdlColor(fg), sdlColor(bg));
+    SDL_Surface* glyphs =
+        TTF_RenderUTF8_Shaded(font.font(), cellTextUtf8(piece).c_str(), sdlColor(fg), sdlColor(bg));
     if (!glyphs) continue;
     SDL_SetClipRect(surface_, &area);
     SDL_Rect at{penX - leftOverhang(font.font(), piece, step), y, 0, 0};

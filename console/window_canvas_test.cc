@@ -18,7 +18,7 @@ TEST(WindowCanvasGeometry, PixelsToCells) {
     int x, y;
     CellPosition expected;
   } cases[] = {
-      {0, 0, {1, 1}},     {9, 19, {1, 1}},      {10, 20, {2, 2}},  {799, 499, {80, 25}},
+      {0, 0, {1, 1}},       {9, 19, {1, 1}},        {10, 20, {2, 2}},  {799, 499, {80, 25}},
       {800, 500, {80, 25}}, {5000, 5000, {80, 25}}, {-3, -40, {1, 1}}, {415, 233, {42, 12}},
   };
   for (const Case& c : cases) EXPECT_EQ(cellAt(cell, c.x, c.y), c.expected) << c.x << "," << c.y;
@@ -66,8 +66,8 @@ class WindowCanvas : public ::testing::Test {
 
   // How many pixels of the area at (x, y) differ from the glyph of code
   // point cp drawn by SDL_ttf itself at the area's origin, on bg.
-  int differences(const Canvas& canvas, const CellFont& font, int x, int y, int w, int h,
-                  Uint32 cp, Rgb fg, Rgb bg) {
+  int differences(const Canvas& canvas, const CellFont& font, int x, int y, int w, int h, Uint32 cp,
+                  Rgb fg, Rgb bg) {
     SDL_Surface* expected = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGB888);
     SDL_FillRect(expected, nullptr, SDL_MapRGB(expected->format, bg.r, bg.g, bg.b));
     if (cp != ' ') {
@@ -83,8 +83,8 @@ class WindowCanvas : public ::testing::Test {
     for (int py = 0; py < h; ++py) {
       for (int px = 0; px < w; ++px) {
         Uint32 value = 0;
-        std::memcpy(&value,
-                    static_cast<uint8_t*>(expected->pixels) + py * expected->pitch + px * 4, 4);
+        std::memcpy(&value, static_cast<uint8_t*>(expected->pixels) + py * expected->pitch + px * 4,
+                    4);
         Rgb want;
         SDL_GetRGB(value, expected->format, &want.r, &want.g, &want.b);
         if (!(canvas.pixel(x + px, y + py) == want)) ++differing;
@@ -114,7 +114,7 @@ constexpr Rgb kGrey{192, 192, 192};
 
 TEST_F(WindowCanvas, CellsShowTheirGlyphsInTheColoursOfTheirAttributes) {
   put(5, 2, "A7", 0x1E);
-  put(7, 2, "x", 0x4F);   // white on red
+  put(7, 2, "x", 0x4F);     // white on red
   put(8, 2, "\xE7", 0x07);  // ç, grey on black
   canvas_->drawSpan(screen_, 2, 0, kColumns);
   EXPECT_EQ(cellDifferences(5, 2, 'A', kYellow, kBlue), 0);
@@ -243,8 +243,7 @@ TEST_F(WindowCanvas, AProportionalFaceKeepsEveryCharacterInItsCell) {
   put(0, 0, "iWi", 0x1E);
   canvas.drawSpan(screen_, 0, 0, 3);
   EXPECT_EQ(differences(canvas, *font, 0, 0, c.width, c.height, 'i', kYellow, kBlue), 0);
-  EXPECT_EQ(differences(canvas, *font, 2 * c.width, 0, c.width, c.height, 'i', kYellow, kBlue),
-            0);
+  EXPECT_EQ(differences(canvas, *font, 2 * c.width, 0, c.width, c.height, 'i', kYellow, kBlue), 0);
 }
 
 }  // namespace

@@ -38,15 +38,18 @@ bool ConsoleInput::anyMouseButtonDown() const {
   return (buttons & (SDL_BUTTON_LMASK | SDL_BUTTON_MMASK | SDL_BUTTON_RMASK)) != 0;
 }
 
-void EventTranslator::handle(const SDL_Event& event, const CellGeometry& cell,
-                             WindowInput& input) {
+void EventTranslator::handle(const SDL_Event& event, const CellGeometry& cell, WindowInput& input) {
   switch (event.type) {
     case SDL_KEYDOWN:
       onKeyDown(event.key, input);
       break;
     case SDL_KEYUP: {
       const int vk = virtualKeyFor(event.key.keysym);
-      const unsigned modifiers = modifiersFor(event.key.keysym.mod);
+      unsigned& pressedWith = pressedWith_[vk & 0xFF];
+      // Released after its Ctrl or Alt, Alt+Q is still not a letter typed
+      // in braille (which would give a blank).
+      const unsigned modifiers = modifiersFor(event.key.keysym.mod) | pressedWith;
+      pressedWith = 0;
       if (deliversRelease(vk, modifiers)) input.keyUp(vk, modifiers);
       break;
     }
@@ -65,8 +68,8 @@ void EventTranslator::handle(const SDL_Event& event, const CellGeometry& cell,
       break;
     }
     case SDL_MOUSEWHEEL: {
-      const int away = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.y
-                                                                        : event.wheel.y;
+      const int away =
+          event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.y : event.wheel.y;
       if (away == 0) break;  // sideways
       const CellPosition at = cellAt(cell, event.wheel.mouseX, event.wheel.mouseY);
       input.mouseWheel(away > 0 ? 1 : -1, at.column, at.row);
@@ -96,6 +99,7 @@ void EventTranslator::onKeyDown(const SDL_KeyboardEvent& key, WindowInput& input
   lastKeyModifiers_ = key.keysym.mod;
   const int vk = virtualKeyFor(key.keysym);
   const unsigned modifiers = modifiersFor(key.keysym.mod);
+  pressedWith_[vk & 0xFF] = modifiers & (kCtrlDown | kAltDown);
   if (key.repeat && !deliversRepeat(vk, modifiers, input.brailleMode())) return;
   input.keyDown(vk, modifiers);
   // With Alt (Ctrl+Alt being AltGr on Windows) keys type no control

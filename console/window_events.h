@@ -6,6 +6,8 @@
 
 #include <SDL.h>
 
+#include <array>
+
 #include "console/front_end.h"
 #include "console/window_font.h"
 
@@ -55,6 +57,9 @@ class EventTranslator {
   // The modifiers of the last key pressed: the text it typed comes in an
   // event of its own, when they may have changed already.
   Uint16 lastKeyModifiers_ = 0;
+  // Ctrl and Alt as each key went down: a command stays a command when
+  // Ctrl or Alt is let go before the key itself.
+  std::array<unsigned, 256> pressedWith_{};
 };
 
 }  // namespace lq::console

@@ -24,7 +24,9 @@ class RecordingInput : public WindowInput {
   void keyUp(int vk, unsigned m) override { add("up " + std::to_string(vk), m); }
   void typedChar(unsigned char c, unsigned m) override { add("char " + std::to_string(c), m); }
   void mouseButtonDown(MouseButton b, int column, int row) override {
-    const char* name = b == MouseButton::left ? "left" : b == MouseButton::right ? "right" : "middle";
+    const char* name = b == MouseButton::left    ? "left"
+                       : b == MouseButton::right ? "right"
+                                                 : "middle";
     calls.push_back(std::string(name) + " " + std::to_string(column) + "," + std::to_string(row));
   }
   void mouseWheel(int delta, int column, int row) override {
@@ -136,6 +138,12 @@ TEST(WindowEvents, CommandKeysTypeNoText) {
   // Ctrl+Alt+A is the Alt code of A: no Ctrl+A with it.
   EXPECT_EQ(translate({down(SDLK_a, KMOD_LCTRL | KMOD_LALT), text("a")}),
             (Calls{"down 65 ctrl alt"}));
+  // Alt let go before the letter: the letter's release is still Alt's.
+  EXPECT_EQ(translate({down(SDLK_a, KMOD_LALT), up(SDLK_LALT), up(SDLK_a)}),
+            (Calls{"down 65 alt", "up 18"}));
+  EXPECT_EQ(
+      translate({down(SDLK_a, KMOD_LCTRL), up(SDLK_LCTRL), up(SDLK_a), down(SDLK_a), up(SDLK_a)}),
+      (Calls{"down 65 ctrl", "char 1 ctrl", "up 17", "up 65 ctrl", "down 65", "up 65"}));
   // Ctrl+digit types nothing on Windows.
   EXPECT_EQ(translate({down(SDLK_1, KMOD_LCTRL), text("1")}), (Calls{"down 49 ctrl"}));
   // AltGr+Q on the ABNT2 keyboard types "/".
@@ -155,9 +163,8 @@ TEST(WindowEvents, TextBecomesOneWindows1252CharacterPerLetter) {
 }
 
 TEST(WindowEvents, RepeatsOfHeldChordKeysAreDroppedWhileBrailleTypingIsOn) {
-  const std::vector<SDL_Event> held = {down(SDLK_f),         down(SDLK_f, 0, true),
-                                       down(SDLK_f, 0, true), down(SDLK_LEFT, 0, true),
-                                       up(SDLK_f)};
+  const std::vector<SDL_Event> held = {down(SDLK_f), down(SDLK_f, 0, true), down(SDLK_f, 0, true),
+                                       down(SDLK_LEFT, 0, true), up(SDLK_f)};
   RecordingInput braille;
   braille.braille = 1;
   EXPECT_EQ(translate(held, braille), (Calls{"down 70", "down 37", "up 70"}));
@@ -181,11 +188,10 @@ TEST(WindowEvents, FocusAndClose) {
             (Calls{"focus with button"}));
   SDL_Event quit{};
   quit.type = SDL_QUIT;
-  EXPECT_EQ(translate({windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED),
-                       windowEvent(SDL_WINDOWEVENT_FOCUS_LOST),
-                       windowEvent(SDL_WINDOWEVENT_EXPOSED), windowEvent(SDL_WINDOWEVENT_CLOSE),
-                       quit}),
-            (Calls{"focus", "focus lost", "close", "close"}));
+  EXPECT_EQ(
+      translate({windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED), windowEvent(SDL_WINDOWEVENT_FOCUS_LOST),
+                 windowEvent(SDL_WINDOWEVENT_EXPOSED), windowEvent(SDL_WINDOWEVENT_CLOSE), quit}),
+      (Calls{"focus", "focus lost", "close", "close"}));
 }
 
 // The same events through the console's own entry points: what lands in
@@ -231,6 +237,9 @@ TEST_F(WindowEventsIntoTheQueue, BrailleChordsTypeOnRelease) {
             "98 ");
   // Alt+letter and its release type nothing, not even a blank.
   EXPECT_EQ(queued({down(SDLK_q, KMOD_LALT), up(SDLK_q, KMOD_LALT)}), "");
+  // Nor when Ctrl or Alt is let go first.
+  EXPECT_EQ(queued({down(SDLK_q, KMOD_LALT), up(SDLK_LALT), up(SDLK_q)}), "");
+  EXPECT_EQ(queued({down(SDLK_q, KMOD_LCTRL), up(SDLK_LCTRL), up(SDLK_q)}), "17 ");
   // A letter that is not a chord key types a blank when released.
   EXPECT_EQ(queued({down(SDLK_q), text("q"), up(SDLK_q)}), "32 ");
 }

@@ -70,8 +70,7 @@ CellGeometry cellGeometryFrom(const FontMetrics& metrics) {
   return {metrics.advance, metrics.height + externalLeading, metrics.ascent};
 }
 
-CellSize requestedCellSize(const VideoSettings& settings, int workAreaWidth,
-                           int workAreaHeight) {
+CellSize requestedCellSize(const VideoSettings& settings, int workAreaWidth, int workAreaHeight) {
   // A negative size asks, on Windows, for the letter without its leading:
   // near enough to the same size.
   int width = std::abs(settings.letterWidth);
@@ -129,14 +128,11 @@ std::unique_ptr<CellFont> CellFont::open(const std::string& file, CellSize wante
   if (!font) return nullptr;
   TTF_SetFontKerning(font, 0);
   unsigned hdpi = 18 * static_cast<unsigned>(wanted.height);  // an em as high as the cell
-  unsigned vdpi = largestFitting(wanted.height, [&](unsigned dpi) {
-    return cellHeightAt(font, hdpi, dpi);
-  });
+  unsigned vdpi =
+      largestFitting(wanted.height, [&](unsigned dpi) { return cellHeightAt(font, hdpi, dpi); });
   hdpi = largestFitting(wanted.width, [&](unsigned dpi) { return advanceAt(font, dpi, vdpi); });
   // Hinting may tie the height to the width a little: fit it once more.
-  vdpi = largestFitting(wanted.height, [&](unsigned dpi) {
-    return cellHeightAt(font, hdpi, dpi);
-  });
+  vdpi = largestFitting(wanted.height, [&](unsigned dpi) { return cellHeightAt(font, hdpi, dpi); });
   TTF_SetFontSizeDPI(font, kPointSize, hdpi, vdpi);
   std::unique_ptr<CellFont> cellFont(new CellFont(font, file, hdpi, vdpi));
   if (cellFont->geometry().width <= 0 || cellFont->geometry().height <= 0) return nullptr;

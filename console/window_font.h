@@ -42,8 +42,7 @@ struct CellSize {
 // The cell size asked for: "LARGURALETRA" and "ALTURALETRA", each taken from
 // the work area (the screen less the panels) when not given, kept within
 // what a window can show.
-CellSize requestedCellSize(const VideoSettings& settings, int workAreaWidth,
-                           int workAreaHeight);
+CellSize requestedCellSize(const VideoSettings& settings, int workAreaWidth, int workAreaHeight);
 
 // The file of the face: a path when the name holds "/", else what the
 // system's font configuration holds under exactly that family (another

@@ -13,18 +13,18 @@ struct KeyName {
 };
 
 constexpr KeyName kNamedKeys[] = {
-    {SDLK_BACKSPACE, kVkBack},  {SDLK_TAB, kVkTab},        {SDLK_RETURN, kVkReturn},
-    {SDLK_RETURN2, kVkReturn},  {SDLK_ESCAPE, kVkEscape},  {SDLK_SPACE, kVkSpace},
-    {SDLK_PAGEUP, kVkPrior},    {SDLK_PAGEDOWN, kVkNext},  {SDLK_END, kVkEnd},
-    {SDLK_HOME, kVkHome},       {SDLK_LEFT, kVkLeft},      {SDLK_UP, kVkUp},
-    {SDLK_RIGHT, kVkRight},     {SDLK_DOWN, kVkDown},      {SDLK_INSERT, kVkInsert},
-    {SDLK_DELETE, kVkDelete},   {SDLK_LSHIFT, kVkShift},   {SDLK_RSHIFT, kVkShift},
-    {SDLK_LCTRL, kVkControl},   {SDLK_RCTRL, kVkControl},  {SDLK_LALT, kVkMenu},
-    {SDLK_RALT, kVkMenu},       {SDLK_MODE, kVkMenu},      {SDLK_CANCEL, kVkCancel},
-    {SDLK_F1, kVkF1},           {SDLK_F2, kVkF1 + 1},      {SDLK_F3, kVkF1 + 2},
-    {SDLK_F4, kVkF1 + 3},       {SDLK_F5, kVkF1 + 4},      {SDLK_F6, kVkF1 + 5},
-    {SDLK_F7, kVkF1 + 6},       {SDLK_F8, kVkF1 + 7},      {SDLK_F9, kVkF1 + 8},
-    {SDLK_F10, kVkF10},         {SDLK_F11, kVkF11},        {SDLK_F12, kVkF12},
+    {SDLK_BACKSPACE, kVkBack}, {SDLK_TAB, kVkTab},       {SDLK_RETURN, kVkReturn},
+    {SDLK_RETURN2, kVkReturn}, {SDLK_ESCAPE, kVkEscape}, {SDLK_SPACE, kVkSpace},
+    {SDLK_PAGEUP, kVkPrior},   {SDLK_PAGEDOWN, kVkNext}, {SDLK_END, kVkEnd},
+    {SDLK_HOME, kVkHome},      {SDLK_LEFT, kVkLeft},     {SDLK_UP, kVkUp},
+    {SDLK_RIGHT, kVkRight},    {SDLK_DOWN, kVkDown},     {SDLK_INSERT, kVkInsert},
+    {SDLK_DELETE, kVkDelete},  {SDLK_LSHIFT, kVkShift},  {SDLK_RSHIFT, kVkShift},
+    {SDLK_LCTRL, kVkControl},  {SDLK_RCTRL, kVkControl}, {SDLK_LALT, kVkMenu},
+    {SDLK_RALT, kVkMenu},      {SDLK_MODE, kVkMenu},     {SDLK_CANCEL, kVkCancel},
+    {SDLK_F1, kVkF1},          {SDLK_F2, kVkF1 + 1},     {SDLK_F3, kVkF1 + 2},
+    {SDLK_F4, kVkF1 + 3},      {SDLK_F5, kVkF1 + 4},     {SDLK_F6, kVkF1 + 5},
+    {SDLK_F7, kVkF1 + 6},      {SDLK_F8, kVkF1 + 7},     {SDLK_F9, kVkF1 + 8},
+    {SDLK_F10, kVkF10},        {SDLK_F11, kVkF11},       {SDLK_F12, kVkF12},
 };
 
 // Windows' codes for the keypad with Num Lock on.
@@ -38,8 +38,8 @@ constexpr int kVkClear = 12;
 constexpr int kVkPause = 19;
 
 // The keypad's digit keys, 0-9, with what they are while Num Lock is off.
-constexpr int kKeypadNavigation[10] = {kVkInsert, kVkEnd, kVkDown, kVkNext,  kVkLeft,
-                                       kVkClear,  kVkRight, kVkHome, kVkUp, kVkPrior};
+constexpr int kKeypadNavigation[10] = {kVkInsert, kVkEnd,   kVkDown, kVkNext, kVkLeft,
+                                       kVkClear,  kVkRight, kVkHome, kVkUp,   kVkPrior};
 
 int keypadKey(SDL_Scancode scancode, bool numLock) {
   if (scancode >= SDL_SCANCODE_KP_1 && scancode <= SDL_SCANCODE_KP_0) {

@@ -117,18 +117,23 @@ TEST(WindowKeys, ReleasesOfSystemKeysAreNotHandedOn) {
 
 TEST(WindowKeys, TypedTextBecomesWindows1252) {
   EXPECT_EQ(typedCharacters("a"), "a");
-  EXPECT_EQ(typedCharacters("\xC3\xA7"), "\xE7");               // ç
-  EXPECT_EQ(typedCharacters("\xC3\x81\xC3\xA3"), "\xC1\xE3");   // Áã
-  EXPECT_EQ(typedCharacters("\xE2\x82\xAC"), "\x80");           // €
-  EXPECT_EQ(typedCharacters("\xE2\x9C\x93"), "?");              // ✓ has no form
-  EXPECT_EQ(typedCharacters("\xF0\x9F\x98\x80" "b"), "?b");     // an emoji, then b
+  EXPECT_EQ(typedCharacters("\xC3\xA7"), "\xE7");              // ç
+  EXPECT_EQ(typedCharacters("\xC3\x81\xC3\xA3"), "\xC1\xE3");  // Áã
+  EXPECT_EQ(typedCharacters("\xE2\x82\xAC"), "\x80");          // €
+  EXPECT_EQ(typedCharacters("\xE2\x9C\x93"), "?");             // ✓ has no form
+  EXPECT_EQ(typedCharacters("\xF0\x9F\x98\x80"
+                            "b"),
+            "?b");  // an emoji, then b
 }
 
 TEST(WindowKeys, CellsAreDrawnAsUtf8WithControlsShownAsQuestionMarks) {
   EXPECT_EQ(cellTextUtf8("Sim"), "Sim");
   EXPECT_EQ(cellTextUtf8("\xE7\xE3o"), "\xC3\xA7\xC3\xA3o");  // ção
   EXPECT_EQ(cellTextUtf8("\x80"), "\xE2\x82\xAC");            // €
-  EXPECT_EQ(cellTextUtf8(std::string("a\x01\x7F\x81\x9D" "b", 6)), "a????b");
+  EXPECT_EQ(cellTextUtf8(std::string("a\x01\x7F\x81\x9D"
+                                     "b",
+                                     6)),
+            "a????b");
   EXPECT_EQ(cellTextUtf8(std::string(1, '\0')), "?");
 }
 
