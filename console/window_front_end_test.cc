@@ -1,0 +1,127 @@
+// The window front-end itself on SDL's "dummy" video driver, which needs no
+// display: opening, the event loop's hook, the clipboard, the bell.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <cstdlib>
+#include <fstream>
+
+#include "console/console.h"
+#include "console/console_state.h"
+#include "console/front_end.h"
+#include "console/tone.h"
+#include "platform/event_loop.h"
+#include "testing/test_support.h"
+
+namespace lq::console {
+namespace {
+
+SDL_Event keyEvent(Uint32 type, SDL_Keycode sym, Uint16 mod = KMOD_NONE) {
+  SDL_Event e{};
+  e.type = type;
+  e.key.keysym.sym = sym;
+  e.key.keysym.mod = mod;
+  return e;
+}
+
+SDL_Event textEvent(const char* utf8) {
+  SDL_Event e{};
+  e.type = SDL_TEXTINPUT;
+  SDL_strlcpy(e.text.text, utf8, sizeof e.text.text);
+  return e;
+}
+
+class WindowFrontEndOnDummyVideo : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char* old = std::getenv("XDG_CONFIG_HOME");
+    oldConfig_ = old ? std::optional<std::string>(old) : std::nullopt;
+    setenv("XDG_CONFIG_HOME", config_.path().c_str(), 1);
+    mkdir(config_.file("loquax").c_str(), 0700);
+    std::ofstream(config_.file("loquax/Loquax.ini"))
+        << "[VIDEO]\nLARGURALETRA=10\nALTURALETRA=20\nFONTE=DejaVu Sans Mono\n";
+    events::resetEventLoop();
+    resetConsole();
+    setToneHook([this](const std::vector<uint8_t>& image) { tones_.push_back(image.size()); });
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+    std::unique_ptr<FrontEnd> window = makeWindowFrontEnd();
+    if (!window) GTEST_SKIP() << "SDL has no dummy video driver here";
+    useFrontEnd(std::move(window));
+    ensureConsoleWindow();
+    ASSERT_NE(activeFrontEnd(), nullptr) << "the window did not open";
+  }
+  void TearDown() override {
+    resetConsole();
+    events::resetEventLoop();
+    setToneHook(nullptr);
+    stopTone();
+    if (oldConfig_) {
+      setenv("XDG_CONFIG_HOME", oldConfig_->c_str(), 1);
+    } else {
+      unsetenv("XDG_CONFIG_HOME");
+    }
+  }
+
+  std::string queuedKeys() {
+    std::string bytes;
+    while (keyPressed()) bytes += std::to_string(readKey()) + " ";
+    return bytes;
+  }
+
+  testing::TempDir config_;
+  std::optional<std::string> oldConfig_;
+  std::vector<size_t> tones_;  // sizes of the tone images played (0: stop)
+};
+
+TEST_F(WindowFrontEndOnDummyVideo, ReportsKeyReleasesAndTakesKeysThroughTheEventLoop) {
+  EXPECT_TRUE(activeFrontEnd()->reportsKeyReleases());
+  SDL_Event events[] = {keyEvent(SDL_KEYDOWN, SDLK_F1), keyEvent(SDL_KEYUP, SDLK_F1),
+                        keyEvent(SDL_KEYDOWN, SDLK_x), textEvent("x"), keyEvent(SDL_KEYUP, SDLK_x)};
+  for (SDL_Event& e : events) SDL_PushEvent(&e);
+  EXPECT_EQ(queuedKeys(), "0 59 120 ");
+}
+
+TEST_F(WindowFrontEndOnDummyVideo, KeysTypedWhileBrailleTypingIsAnnouncedWaitForIt) {
+  // Ctrl+Alt+F11 turns braille typing on with two tones, during which the
+  // event loop runs; the chord typed meanwhile belongs to the new mode.
+  SDL_Event events[] = {keyEvent(SDL_KEYDOWN, SDLK_F11, KMOD_LCTRL | KMOD_LALT),
+                        keyEvent(SDL_KEYUP, SDLK_F11, KMOD_LCTRL | KMOD_LALT),
+                        keyEvent(SDL_KEYDOWN, SDLK_f), textEvent("f"), keyEvent(SDL_KEYUP, SDLK_f)};
+  for (SDL_Event& e : events) SDL_PushEvent(&e);
+  EXPECT_EQ(queuedKeys(), "97 ");  // "a": dot 1
+  EXPECT_EQ(brailleMode(), 1);
+  EXPECT_EQ(tones_.size(), 4u);  // two tones, each started and stopped
+}
+
+TEST_F(WindowFrontEndOnDummyVideo, TheClipboardKeepsWindows1252Text) {
+  copyTextToClipboard("a\xE7\xE3o \x80");  // ação €
+  char buffer[32] = {};
+  pasteTextFromClipboard(buffer, sizeof buffer);
+  EXPECT_STREQ(buffer, "a\xE7\xE3o \x80");
+}
+
+TEST_F(WindowFrontEndOnDummyVideo, TheBellIsAShortToneThatEndsByItself) {
+  writeText("\a");
+  ASSERT_EQ(tones_.size(), 1u);
+  EXPECT_GT(tones_[0], 44u);
+  waitMs(200);
+  ASSERT_EQ(tones_.size(), 2u);
+  EXPECT_EQ(tones_[1], 0u);
+  EXPECT_TRUE(currentTone().empty());
+}
+
+TEST_F(WindowFrontEndOnDummyVideo, ItOpensAgainAfterClosing) {
+  resetConsole();
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+  std::unique_ptr<FrontEnd> window = makeWindowFrontEnd();
+  ASSERT_TRUE(window);
+  useFrontEnd(std::move(window));
+  ensureConsoleWindow();
+  EXPECT_NE(activeFrontEnd(), nullptr);
+  writeLine("ok");
+  EXPECT_EQ(screenCharAt(1, 1), 'o');
+}
+
+}  // namespace
+}  // namespace lq::console
