@@ -104,6 +104,9 @@ std::string findFontFile(std::string_view face) {
   }
   if (match) FcPatternDestroy(match);
   FcPatternDestroy(pattern);
+  // The font is found once, when the window opens: nothing of the font
+  // configuration is kept for the rest of the run.
+  FcFini();
   return file;
 }
 

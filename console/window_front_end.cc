@@ -105,6 +105,9 @@ bool WindowFrontEnd::startVideo() {
   if (videoStarted_) return true;
   // The program handles its own signals; SDL must not turn them into events.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  // A grid of text needs no graphics card: the window's own surface is
+  // copied straight to the display, without loading OpenGL.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
   videoStarted_ = true;
   return true;

@@ -299,9 +299,18 @@ class WindowUnderXvfb : public ::testing::Test {
         "CORLETRA=14\n" +
         extraSettings + "[BRAILLE]\nMODO=1\n";
     std::ofstream(config + "/loquax/Loquax.ini") << ini;
+    // In the sanitizer build: SDL's input-method support looks for IBus on
+    // D-Bus, and libdbus keeps what it allocated for that until the end.
+    const std::string suppressions = home_.file("lsan.supp");
+    std::ofstream(suppressions) << "leak:libdbus-1.so\n";
+    const char* lsan = std::getenv("LSAN_OPTIONS");
     program_ = std::make_unique<Child>(
         std::vector<std::string>{testing::binPath("lqteclas"), "--janela"},
-        environmentWith({{"DISPLAY", display_}, {"XDG_CONFIG_HOME", config}}),
+        environmentWith(
+            {{"DISPLAY", display_},
+             {"XDG_CONFIG_HOME", config},
+             {"LSAN_OPTIONS", std::string(lsan ? lsan : "") + (lsan && *lsan ? ":" : "") +
+                                  "suppressions=" + suppressions}}),
         home_.file("lqteclas.log"));
     std::string window;
     waitFor([&] {
