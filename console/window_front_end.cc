@@ -108,6 +108,10 @@ bool WindowFrontEnd::startVideo() {
   // A grid of text needs no graphics card: the window's own surface is
   // copied straight to the display, without loading OpenGL.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  // A console is no game: the screen saver and the desktop's compositor
+  // keep working while it is open.
+  SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
   videoStarted_ = true;
   return true;

@@ -5,11 +5,13 @@
 #include <SDL.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 
 #include "console/console.h"
 #include "console/console_state.h"
 #include "console/front_end.h"
+#include "console/magnifier.h"
 #include "console/tone.h"
 #include "platform/event_loop.h"
 #include "testing/test_support.h"
@@ -109,6 +111,82 @@ TEST_F(WindowFrontEndOnDummyVideo, TheBellIsAShortToneThatEndsByItself) {
   ASSERT_EQ(tones_.size(), 2u);
   EXPECT_EQ(tones_[1], 0u);
   EXPECT_TRUE(currentTone().empty());
+}
+
+SDL_Window* consoleWindow() {
+  for (Uint32 id = 1; id < 64; ++id) {
+    if (SDL_Window* window = SDL_GetWindowFromID(id)) return window;
+  }
+  return nullptr;
+}
+
+Rgb shownPixel(SDL_Window* window, int x, int y) {
+  SDL_Surface* surface = SDL_GetWindowSurface(window);
+  if (!surface || x >= surface->w || y >= surface->h) return {1, 2, 3};
+  const int bytes = surface->format->BytesPerPixel;
+  Uint32 value = 0;
+  std::memcpy(&value, static_cast<uint8_t*>(surface->pixels) + y * surface->pitch + x * bytes,
+              static_cast<size_t>(bytes));
+  Rgb c;
+  SDL_GetRGB(value, surface->format, &c.r, &c.g, &c.b);
+  return c;
+}
+
+TEST_F(WindowFrontEndOnDummyVideo, TheWindowHoldsTheGridAndShowsTheTitleInUtf8) {
+  SDL_Window* window = consoleWindow();
+  ASSERT_NE(window, nullptr);
+  int width = 0, height = 0;
+  SDL_GetWindowSize(window, &width, &height);
+  EXPECT_EQ(width, 800);
+  EXPECT_EQ(height, 500);
+  setWindowTitle("  Emendador de arquivos \xE0 m\xE3o\x01 ");
+  EXPECT_STREQ(SDL_GetWindowTitle(window), "Emendador de arquivos \xC3\xA0 m\xC3\xA3o?");
+}
+
+TEST_F(WindowFrontEndOnDummyVideo, TheCaretBlinksOverTheCellAndGoesAway) {
+  SDL_Window* window = consoleWindow();
+  ASSERT_NE(window, nullptr);
+  const Rgb black{0, 0, 0};
+  const Rgb inverted{255, 255, 255};
+  FrontEnd& frontEnd = *activeFrontEnd();
+  frontEnd.showCaret(2, 1);  // an underline on the baseline of cell (3, 2)
+  frontEnd.flush();
+  const int x = 2 * 10 + 5;
+  const int y = 20 + 16;  // the row's top plus the font's ascent
+  EXPECT_EQ(shownPixel(window, x, y), inverted);
+  EXPECT_EQ(shownPixel(window, x, y - 3), black);
+  // It blinks: within a few blinks it is seen off and on again.
+  bool seenOff = false;
+  bool seenOnAgain = false;
+  for (int i = 0; i < 300 && !seenOnAgain; ++i) {
+    waitMs(10);
+    const Rgb now = shownPixel(window, x, y);
+    if (now == black) seenOff = true;
+    if (seenOff && now == inverted) seenOnAgain = true;
+  }
+  EXPECT_TRUE(seenOnAgain);
+  frontEnd.hideCaret();
+  frontEnd.flush();
+  EXPECT_EQ(shownPixel(window, x, y), black);
+}
+
+TEST_F(WindowFrontEndOnDummyVideo, TheMagnifiedLineShowsUntilTheNextRepaint) {
+  SDL_Window* window = consoleWindow();
+  ASSERT_NE(window, nullptr);
+  const Rgb cursorColour{255, 128, 128};  // colour 12
+  auto cursorPixels = [&] {
+    int n = 0;
+    for (int y = 0; y < 40; ++y) {
+      for (int x = 0; x < 20; ++x) n += shownPixel(window, x, y) == cursorColour;
+    }
+    return n;
+  };
+  magnifierColors(15, 0, 12);
+  magnifierStart(1, 2);
+  magnifierShow("abc", 2);  // "a", the character before position 2, highlighted
+  EXPECT_GT(cursorPixels(), 20);
+  repaintConsole();
+  EXPECT_EQ(cursorPixels(), 0);
 }
 
 TEST_F(WindowFrontEndOnDummyVideo, ItOpensAgainAfterClosing) {
