@@ -4,6 +4,7 @@
 // and handed to the console (window_events.h).
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <deque>
 #include <vector>
 
@@ -101,8 +102,18 @@ WindowFrontEnd::~WindowFrontEnd() {
   releaseSdl();
 }
 
+bool hasValue(const char* text) {
+  return text && *text;
+}
+
 bool WindowFrontEnd::startVideo() {
   if (videoStarted_) return true;
+  // Without a desktop SDL would fall back to a window nobody sees: the
+  // console must stay in the terminal then. Naming SDL's driver (tests use
+  // its "dummy" one) overrides this.
+  const bool driverChosen = hasValue(SDL_GetHint(SDL_HINT_VIDEODRIVER));
+  const bool desktop = hasValue(std::getenv("DISPLAY")) || hasValue(std::getenv("WAYLAND_DISPLAY"));
+  if (!driverChosen && !desktop) return false;
   // The program handles its own signals; SDL must not turn them into events.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   // A grid of text needs no graphics card: the window's own surface is
@@ -114,6 +125,12 @@ bool WindowFrontEnd::startVideo() {
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
   videoStarted_ = true;
+  const std::string_view driver =
+      hasValue(SDL_GetCurrentVideoDriver()) ? SDL_GetCurrentVideoDriver() : "";
+  if (!driverChosen && (driver == "offscreen" || driver == "dummy")) {
+    releaseSdl();
+    return false;
+  }
   return true;
 }
 

@@ -201,5 +201,31 @@ TEST_F(WindowFrontEndOnDummyVideo, ItOpensAgainAfterClosing) {
   EXPECT_EQ(screenCharAt(1, 1), 'o');
 }
 
+// An unset variable that is set back as it was when the object goes.
+class UnsetVariable {
+ public:
+  explicit UnsetVariable(const char* name) : name_(name) {
+    if (const char* value = std::getenv(name)) old_ = value;
+    unsetenv(name);
+  }
+  ~UnsetVariable() {
+    if (old_) setenv(name_, old_->c_str(), 1);
+  }
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+TEST(WindowFrontEnd, WithoutADesktopThereIsNoWindow) {
+  if (std::getenv("SDL_VIDEODRIVER")) GTEST_SKIP() << "SDL_VIDEODRIVER chooses the display";
+  UnsetVariable display("DISPLAY");
+  UnsetVariable wayland("WAYLAND_DISPLAY");
+  SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+  // SDL would open an invisible window ("offscreen"): the console must
+  // stay in the terminal instead.
+  EXPECT_EQ(makeWindowFrontEnd(), nullptr);
+}
+
 }  // namespace
 }  // namespace lq::console
