@@ -1,4 +1,5 @@
 // Reading the keyboard queue: keyPressed, readKey and the line reader.
+#include <algorithm>
 #include <chrono>
 
 #include "console/console.h"
@@ -67,12 +68,20 @@ void pushKey(unsigned char key) {
   events::postMessage(kWakeMessage);
 }
 
-int readConsoleLine(char* buffer, int size, bool escapeEnds) {
+namespace {
+
+// Reads keys into buffer until Enter (or Escape, when escapeEnds); returns
+// the number of characters kept.
+int readLineKeys(char* buffer, int size, bool escapeEnds, bool& escaped) {
   int i = 0;
+  escaped = false;
   for (;;) {
     const unsigned char c = readKey();
-    if (c == kEnter) break;
-    if (c == kEscape && escapeEnds) return -1;
+    if (c == kEnter) return i;
+    if (c == kEscape && escapeEnds) {
+      escaped = true;
+      return i;
+    }
     if (c == kBackspace) {
       if (i > 0) {
         echo(kBackspace);
@@ -83,6 +92,14 @@ int readConsoleLine(char* buffer, int size, bool escapeEnds) {
       echo(c);
     }
   }
+}
+
+}  // namespace
+
+int readConsoleLine(char* buffer, int size, bool escapeEnds) {
+  bool escaped = false;
+  const int i = readLineKeys(buffer, size, escapeEnds, escaped);
+  if (escaped) return -1;
   buffer[i] = 13;
   buffer[i + 1] = 10;
   writeText("\r\n");
@@ -92,10 +109,20 @@ int readConsoleLine(char* buffer, int size, bool escapeEnds) {
 bool readPlainLine(std::string& line) {
   ConsoleState& s = consoleState();
   if (plainMode()) return plainReadLine(s.plain, line);
+  // The typed text is wiped once read: the caller shows the answer itself,
+  // as it would after the line editor.
+  const int column = cursorColumn();
+  const int row = cursorRow();
+  const int scrolls = s.screen.scrolls;
   char buffer[kStandardLineSize];
-  const int n = readConsoleLine(buffer, kStandardLineSize, true);
-  if (n < 0) return false;
-  line.assign(buffer, static_cast<size_t>(n - 2));
+  bool escaped = false;
+  const int n = readLineKeys(buffer, kStandardLineSize, true, escaped);
+  const int startRow = row - (s.screen.scrolls - scrolls);
+  setCursor(column, startRow);
+  writeText(std::string(static_cast<size_t>(n), ' '));
+  setCursor(column, startRow);
+  if (escaped) return false;
+  line.assign(buffer, static_cast<size_t>(n));
   return true;
 }
 

@@ -144,7 +144,7 @@ void keyUp(int virtualKey, unsigned modifiers);
 // Ctrl+A to Ctrl+Z 1-26. Alt+key and named keys produce no character.
 void typedChar(unsigned char c, unsigned modifiers);
 // The control character Windows' translation gives a key that has no
-// printable character, or 0 when it gives none.
+// printable character, or 0 when it gives none (always 0 with Alt down).
 unsigned char controlCharFor(int virtualKey, unsigned modifiers);
 
 enum class MouseButton { left, right, middle };

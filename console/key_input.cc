@@ -149,7 +149,7 @@ void typedChar(unsigned char c, unsigned modifiers) {
 }
 
 unsigned char controlCharFor(int vk, unsigned modifiers) {
-  if ((modifiers & kAltDown) && !(modifiers & kCtrlDown)) return 0;
+  if (modifiers & kAltDown) return 0;  // Alt combinations are keys, not characters
   switch (vk) {
     case kVkBack:
       return 8;

@@ -49,6 +49,7 @@ void lineFeed(Screen& screen, FrontEnd& frontEnd, Span& span) {
   drawPending(screen, frontEnd, span);
   if (++screen.row < kRows) return;
   screen.row = kRows - 1;
+  ++screen.scrolls;
   const size_t rowBytes = kColumns;
   std::memmove(screen.chars.data(), screen.chars.data() + rowBytes, rowBytes * (kRows - 1));
   std::memmove(screen.attrs.data(), screen.attrs.data() + rowBytes, rowBytes * (kRows - 1));

@@ -39,6 +39,7 @@ struct Screen {
   uint8_t textAttr = 0;
   ColorMap colorMap = identityColorMap();
   bool colorsFixed = false;  // the program's own colour changes are ignored
+  int scrolls = 0;           // times the grid has scrolled, to follow a line
 
   uint8_t charAt(int column0, int row0) const { return chars[row0 * kColumns + column0]; }
   uint8_t attrAt(int column0, int row0) const { return attrs[row0 * kColumns + column0]; }

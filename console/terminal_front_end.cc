@@ -27,7 +27,7 @@ constexpr char kSetup[] =
     "\x1b[22;0t\x1b[?1049h\x1b[?25l\x1b[?1000h\x1b[?1006h\x1b[?1004h\x1b[>4;1m";
 // Undoes kSetup; written on every way out.
 constexpr char kRestore[] =
-    "\x1b[>4m\x1b[?1004l\x1b[?1006l\x1b[?1000l\x1b[0 q\x1b[0m\x1b[?25h\x1b[?1049l\x1b[23;0t";
+    "\x1b[>4m\x1b[?1004l\x1b[?1006l\x1b[?1000l\x1b[0 q\x1b[0m\x1b[?1049l\x1b[?25h\x1b[23;0t";
 // How long an Escape may wait for the rest of a sequence.
 constexpr int kEscapeWaitMs = 40;
 

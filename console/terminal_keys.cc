@@ -281,7 +281,7 @@ size_t TerminalKeyDecoder::decodeOne(std::vector<TerminalInput>& out, bool final
       controlSequence(s.substr(2, i - 2), s[i], out);
       return i + 1;
     }
-    if (i >= kLongestSequence) return i;  // noise: dropped
+    if (i >= kLongestSequence) return i < s.size() ? i + 1 : i;  // noise: dropped
     if (!final) return 0;
     if (s.size() > 2) return s.size();  // a cut-off sequence: dropped
     out.push_back(characterInput(static_cast<uint8_t>(s[1]), kAltDown));
