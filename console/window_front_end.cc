@@ -39,6 +39,10 @@ bool isDisplayEvent(const SDL_Event& e) {
           e.window.event == SDL_WINDOWEVENT_MAXIMIZED || e.window.event == SDL_WINDOWEVENT_SHOWN);
 }
 
+bool hasValue(const char* text) {
+  return text && *text;
+}
+
 class WindowFrontEnd : public FrontEnd {
  public:
   ~WindowFrontEnd() override;
@@ -100,10 +104,6 @@ class WindowFrontEnd : public FrontEnd {
 WindowFrontEnd::~WindowFrontEnd() {
   close();
   releaseSdl();
-}
-
-bool hasValue(const char* text) {
-  return text && *text;
 }
 
 bool WindowFrontEnd::startVideo() {
