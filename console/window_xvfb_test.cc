@@ -81,8 +81,11 @@ class Child {
     if (posix_spawn(&pid_, args[0], &actions, nullptr, args.data(), envp.data()) != 0) pid_ = -1;
     posix_spawn_file_actions_destroy(&actions);
   }
+  // Asked to end first, so that Xvfb removes its lock and socket files.
   ~Child() {
-    if (pid_ > 0 && !exited_) {
+    if (pid_ <= 0 || exited_) return;
+    kill(pid_, SIGTERM);
+    if (!waitForExit(2s)) {
       kill(pid_, SIGKILL);
       waitpid(pid_, nullptr, 0);
     }
