@@ -2,6 +2,7 @@
 // ended it, what was heard and what the screen showed.
 #include "speech/line_editor_fixture.h"
 
+#include "console/magnifier.h"
 #include "speech/spoken_io.h"
 
 namespace lq::speech {
@@ -213,6 +214,22 @@ TEST_F(LineEditorTest, ReadLineSpokenEditsAtTheCursor) {
   EXPECT_EQ(line, "");
   EXPECT_EQ(rowText(6), "");
   EXPECT_EQ(console::cursorRow(), 7);
+}
+
+TEST_F(LineEditorTest, MagnifierFollowsTheCursor) {
+  openConsole();
+  console::magnifierStart(10, 2);
+  edit("abc", keys({{ext(kRight), ext(kRight)}, kEnter}));
+  ASSERT_EQ(recording_->magnifierLines.size(), 3u);
+  for (size_t i = 0; i < 3; ++i) {
+    const console::MagnifierLine& m = recording_->magnifierLines[i];
+    std::string joined = m.before + m.cursor + m.after;
+    while (!joined.empty() && joined.back() == ' ') joined.pop_back();
+    EXPECT_EQ(joined, "abc") << i;
+    // The magnifier marks the character before the position it is given,
+    // the cursor's offset in the field: nothing at first, then "a", "b".
+    EXPECT_EQ(m.before.size() + m.cursor.size(), i) << i;
+  }
 }
 
 TEST_F(LineEditorTest, ReadKeyAndSpeakEchoesTheKey) {
