@@ -177,6 +177,11 @@ void setBackColor(int color) {
   console::setBackColor(consoleState().screen, color);
 }
 
+bool underlineCaret() {
+  ensureConsoleWindow();
+  return consoleState().video.underlineCaret;
+}
+
 uint8_t textAttr() {
   return consoleState().screen.textAttr;
 }

@@ -62,6 +62,11 @@ void setBackColor(int color);
 uint8_t textAttr();
 Rgb paletteColor(int colorNumber);
 
+// The caret's style ("CURSORLEGADO" of "VIDEO"): true for an underline
+// standing under a character (the default), false for a bar standing
+// between characters.
+bool underlineCaret();
+
 // What the grid holds at a position (a blank, attribute 0, outside it).
 uint8_t screenCharAt(int column, int row);
 uint8_t screenAttrAt(int column, int row);
@@ -99,8 +104,13 @@ bool keyWaiting();
 // Waits for a key (showing the caret) and takes one byte of it. At the end
 // of plain input it gives Escape (27).
 unsigned char readKey();
-// Queues one byte (dropped when the queue is full) and wakes a waiting read.
-void pushKey(unsigned char key);
+// The modifier keys (kShiftDown, kCtrlDown, kAltDown of front_end.h) that
+// were held when the byte readKey took last was typed: the line editor
+// extends a selection while Shift is held.
+unsigned lastKeyModifiers();
+// Queues one byte (dropped when the queue is full) and wakes a waiting read;
+// modifiers as lastKeyModifiers gives them back.
+void pushKey(unsigned char key, unsigned modifiers = 0);
 
 // The standard-input line reader: reads keys, echoing them, until Enter;
 // Backspace erases; keeps at most size - 2 characters and stores them with

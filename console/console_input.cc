@@ -67,8 +67,12 @@ unsigned char readKey() {
   return s.keys.pop();
 }
 
-void pushKey(unsigned char key) {
-  consoleState().keys.push(key);
+unsigned lastKeyModifiers() {
+  return consoleState().keys.lastModifiers;
+}
+
+void pushKey(unsigned char key, unsigned modifiers) {
+  consoleState().keys.push(key, static_cast<uint8_t>(modifiers));
   events::postMessage(kWakeMessage);
 }
 

@@ -51,8 +51,8 @@ void wake() {
   events::postMessage(kWakeMessage);
 }
 
-void queuePair(uint8_t first, uint8_t second) {
-  if (consoleState().keys.pushPair(first, second)) wake();
+void queuePair(uint8_t first, uint8_t second, unsigned modifiers = 0) {
+  if (consoleState().keys.pushPair(first, second, static_cast<uint8_t>(modifiers))) wake();
 }
 
 void queueByte(uint8_t b) {
@@ -72,11 +72,11 @@ bool altKeyDown(int vk, unsigned modifiers) {
     return true;
   }
   if (isLetterKey(vk)) {
-    queuePair(0, kAltLetterCodes[vk - 'A']);
+    queuePair(0, kAltLetterCodes[vk - 'A'], modifiers);
     return true;
   }
   if (isDigitKey(vk)) {
-    queuePair(0, kAltDigitCodes[vk - '0']);
+    queuePair(0, kAltDigitCodes[vk - '0'], modifiers);
     return true;
   }
   return false;
@@ -123,7 +123,7 @@ void keyDown(int vk, unsigned modifiers) {
   } else if (vk == kVkInsert && (modifiers & kShiftDown)) {
     code = 254;
   }
-  queuePair(0, code);
+  queuePair(0, code, modifiers);
 }
 
 void keyUp(int vk, unsigned modifiers) {

@@ -138,6 +138,24 @@ TEST_F(ConsoleTest, ReadKeyTakesQueuedBytesInOrderAndPushKeyWakes) {
   EXPECT_EQ(consoleState().keys.count, 64);
 }
 
+TEST_F(ConsoleTest, EachKeyKeepsTheModifiersHeldWhenItWasTyped) {
+  open();
+  press(kVkLeft, kShiftDown);
+  press(kVkRight, kAltDown);
+  press(kVkF1 + 8, kCtrlDown | kAltDown);
+  pushKey('x');
+  const struct {
+    int byte;
+    unsigned modifiers;
+  } expected[] = {{0, kShiftDown}, {75, kShiftDown},          {0, kAltDown},
+                  {77, kAltDown},  {0, kCtrlDown | kAltDown}, {102, kCtrlDown | kAltDown},
+                  {'x', 0}};
+  for (const auto& e : expected) {
+    EXPECT_EQ(readKey(), e.byte);
+    EXPECT_EQ(lastKeyModifiers(), e.modifiers) << e.byte;
+  }
+}
+
 TEST_F(ConsoleTest, TheCaretShowsOnlyWhileAReadWaits) {
   auto& drawn = open();
   writeText("ab");

@@ -1,7 +1,10 @@
 #include "speech/spoken_io.h"
 
+#include <algorithm>
+
 #include "console/console.h"
 #include "platform/event_loop.h"
+#include "speech/line_editor.h"
 #include "speech/number_words.h"
 #include "speech/speech.h"
 
@@ -13,6 +16,7 @@ constexpr unsigned char kFocusLost = 223;
 constexpr unsigned char kF8 = 66;
 constexpr unsigned char kCtrlF8 = 101;
 constexpr size_t kMaxLine = 255;
+constexpr unsigned char kEscape = 27;
 
 void waitWhileSpeaking() {
   while (isSpeaking()) events::waitAndPump(-1);
@@ -79,8 +83,31 @@ void readKeySpoken(unsigned char& key, unsigned char& extended) {
 
 void readLineSpoken(std::string& line) {
   line.clear();
-  readPlainLineSpoken(line);
+  if (console::plainMode()) {
+    readPlainLineSpoken(line);
+    console::writeLine();
+    return;
+  }
+  const int column = console::cursorColumn();
+  const int row = console::cursorRow();
+  const int width = console::kColumns - column;
+  if (editField(line, column, row, static_cast<int>(kMaxLine), width, true) == kEscape) {
+    // Only what the field showed is blanked: the rest of the row is not ours.
+    const size_t shown = std::min(line.size(), static_cast<size_t>(std::max(width, 0)));
+    console::setCursor(column, row);
+    console::writeText(std::string(shown, ' '));
+    console::setCursor(column, row);
+    line.clear();
+  }
   console::writeLine();
+}
+
+unsigned char readKeyAndSpeak() {
+  if (!speechState().pendingSpeech.empty()) speak({});
+  const unsigned char key = console::readKey();
+  stopSpeech();
+  speakChar(key);
+  return key;
 }
 
 }  // namespace lq::speech

@@ -23,4 +23,8 @@ void readKeySpoken(unsigned char& key, unsigned char& extended);
 // when the user left it with Escape. Writes the line end.
 void readLineSpoken(std::string& line);
 
+// Speaks what was collected, reads one key byte, stops speech and speaks
+// the byte: the echo of a key that chooses a setting.
+unsigned char readKeyAndSpeak();
+
 }  // namespace lq::speech
