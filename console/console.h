@@ -101,6 +101,10 @@ bool keyWaiting();
 unsigned char readKey();
 // Queues one byte (dropped when the queue is full) and wakes a waiting read.
 void pushKey(unsigned char key);
+// True when Shift was held with the last key the front-end delivered. Keys
+// are taken as they come, so this is the state of the key being handled
+// (the list's Shift+Down marks, for example). pushKey leaves it unchanged.
+bool shiftKeyDown();
 
 // The standard-input line reader: reads keys, echoing them, until Enter;
 // Backspace erases; keeps at most size - 2 characters and stores them with
