@@ -156,7 +156,7 @@ TEST_F(ChooserTest, RightSpellsTheNameAndLeftTheMissingShortName) {
 
 TEST_F(ChooserTest, MarksAreShownGreenAndAnnouncedByABeep) {
   for (const char* n : {"a.wav", "b.wav", "c.wav", "d.wav"}) touch(n);
-  auto marks = [this] {
+  auto marks = [] {
     std::string m;
     for (const auto& item : chooserState().fileList) m += item.marked ? 'x' : '.';
     return m;
