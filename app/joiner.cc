@@ -9,6 +9,7 @@
 #include "app/joiner_copy.h"
 #include "console/console.h"
 #include "files/file_chooser.h"
+#include "files/os_names.h"
 #include "platform/fd_io.h"
 #include "platform/paths.h"
 #include "platform/text_encoding.h"
@@ -149,9 +150,23 @@ namespace {
 // final header still finds it after the user changed folders.
 std::string destinationOsName() {
   const JoinerState& s = joinerState();
-  std::string name = toUtf8(s.destinationName);
+  std::string name = files::osFileName(s.destinationName);
   if (!name.empty() && name[0] != '/') name = toUtf8(s.startDirectory) + name;
   return name;
+}
+
+// A destination picked from the list keeps the OS name it was listed with
+// once the start folder and the extension are added to it.
+void rememberCompletedName(const std::string& chosen, const std::string& completed,
+                           const std::string& osStart) {
+  std::string osName = files::osFileName(chosen);
+  size_t added = 0;
+  if (chosen.find('/') == std::string::npos) {
+    osName = osStart + osName;
+    added = joinerState().startDirectory.size();
+  }
+  if (completed.size() > added + chosen.size()) osName += ".WAV";
+  files::rememberOsName(completed, osName);
 }
 
 [[noreturn]] void abandonOnWriteError(int source) {
@@ -188,16 +203,19 @@ void prepareDestination() {
   speech::speechStart(0, "");
   say("Emendador de arquivos WAV");
   console::writeLine();
-  s.startDirectory = fromUtf8(currentDirectory());
-  if (s.startDirectory.empty() || s.startDirectory.back() != '/') s.startDirectory += '/';
+  std::string osStart = currentDirectory();
+  if (osStart.empty() || osStart.back() != '/') osStart += '/';
+  s.startDirectory = fromUtf8(osStart);
 
   say("Informe o nome do arquivo WAV de destino");
   console::reserveLines(kListHeight);
   std::string name = files::chooseFileName(kDestinationListHeight, kMask);
   if (name.empty()) console::consoleExit();
   console::writeLine(name);
+  const std::string chosen = name;
   completeFileName(name);
   s.destinationName = name;
+  rememberCompletedName(chosen, name, osStart);
 
   const std::string osName = destinationOsName();
   askToReplaceExisting(osName);
@@ -209,7 +227,7 @@ void appendSourceFile(const std::string& name) {
   wav::PcmFormat format{};
   int32_t dataSize = 0;
   int32_t dataOffset = 0;
-  const std::string osName = toUtf8(name);
+  const std::string osName = files::osFileName(name);
   wav::readWavHeader(osName, format, dataSize, dataOffset);
 
   const int source = openSource(osName);

@@ -111,6 +111,9 @@ unsigned lastKeyModifiers();
 // Queues one byte (dropped when the queue is full) and wakes a waiting read;
 // modifiers as lastKeyModifiers gives them back.
 void pushKey(unsigned char key, unsigned modifiers = 0);
+// True when Shift was held with the byte readKey took last (the list's
+// Shift+Down marks, for example).
+bool shiftKeyDown();
 
 // The standard-input line reader: reads keys, echoing them, until Enter;
 // Backspace erases; keeps at most size - 2 characters and stores them with

@@ -29,7 +29,8 @@ struct KeyboardState {
   bool ctrlBreakChecking = true;
   bool focusReporting = false;  // queue 222 / 223 on focus changes
   bool focused = true;
-  bool reading = false;  // a readKey waits
+  unsigned lastModifiers = 0;  // delivered with the last key press
+  bool reading = false;        // a readKey waits
   bool caretShown = false;
   bool mouseEnabled = true;
   bool skipNextClick = false;

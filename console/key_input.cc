@@ -104,6 +104,7 @@ void showFocusCaret(bool show) {
 void keyDown(int vk, unsigned modifiers) {
   ConsoleState& s = consoleState();
   KeyboardState& k = s.keyboard;
+  k.lastModifiers = modifiers;
   // While Ctrl+Break checking is on, system keys give only Left and Right.
   if (isSystemKey(vk, modifiers) && k.ctrlBreakChecking && vk != kVkLeft && vk != kVkRight) {
     return;
@@ -126,6 +127,8 @@ void keyDown(int vk, unsigned modifiers) {
   queuePair(0, code, modifiers);
 }
 
+bool shiftKeyDown() { return (lastKeyModifiers() & kShiftDown) != 0; }
+
 void keyUp(int vk, unsigned modifiers) {
   BrailleState& braille = consoleState().keyboard.braille;
   if (braille.mode == 0) return;
@@ -140,6 +143,7 @@ void keyUp(int vk, unsigned modifiers) {
 
 void typedChar(unsigned char c, unsigned modifiers) {
   ConsoleState& s = consoleState();
+  s.keyboard.lastModifiers = modifiers;
   const bool letterOrBlank = c == ' ' || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
   if (s.keyboard.braille.mode != 0 && letterOrBlank) return;
   const bool ctrl = modifiers & kCtrlDown;

@@ -1,4 +1,5 @@
-// Asking the user for a file name.
+// Asking the user for a file name: typed on a spoken edit line, or picked
+// from a spoken list of the matching files opened with Up or Down.
 #pragma once
 
 #include <string>
@@ -6,12 +7,24 @@
 
 namespace lq::files {
 
-// The key that ended the last file-name prompt: 13 Enter, 27 Escape.
+// The key that ended the last file-name prompt: 13 Enter, 27 Escape; 72 or
+// 80 (Up, Down) when the list they asked for had nothing to show.
 unsigned char& lastKey();
 
-// Asks for a file name matching mask, with a list of listHeight lines to
-// browse. Returns the chosen or typed name, empty when nothing was chosen.
-// On plain input one line is the answer; the end of input is Escape.
+// Asks for a file name at the cursor; Up or Down opens a list listHeight
+// lines high, below the prompt, of the files matching what was typed (or
+// mask when nothing was). The caller leaves those lines free. Returns the
+// typed or chosen name (a chosen one from another folder with its full
+// path), empty when nothing was chosen. Open the file through osFileName
+// (os_names.h). On plain input one line is the answer; the end of input is
+// Escape.
 std::string chooseFileName(int listHeight, std::string_view mask);
+
+// Shows the files matching path ("folder/mask") in the window (x1, y1) -
+// (x2, y2) and lets the user pick one. Returns the chosen name (with its
+// folder when that is not the current one), "@TAB@" for Tab, or empty.
+// osName, when given, receives the chosen name as the OS would open it.
+std::string browseFiles(int x1, int y1, int x2, int y2, std::string_view path,
+                        std::string* osName = nullptr);
 
 }  // namespace lq::files
