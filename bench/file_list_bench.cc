@@ -37,7 +37,7 @@ int main() {
   auto list = lq::files::buildFileList("*.WAV");
   const double listed = msSince(start);
   start = std::chrono::steady_clock::now();
-  std::sort(list.begin(), list.end(), lq::files::compareNames);
+  lq::files::sortFileList(list);
   const double sorted = msSince(start);
   start = std::chrono::steady_clock::now();
   auto vowels = lq::files::buildFileList("a");

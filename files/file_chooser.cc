@@ -114,7 +114,7 @@ std::string browseFiles(int x1, int y1, int x2, int y2, std::string_view path,
   s.fileList = buildFileList(mask);
   std::string result;
   if (!s.fileList.empty()) {
-    std::sort(s.fileList.begin(), s.fileList.end(), compareNames);
+    sortFileList(s.fileList);
     openListWindow(x1, y1, x2, y2);
     saveListArea();
     const int index = runFileList(0);

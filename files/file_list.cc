@@ -156,6 +156,18 @@ bool compareNames(const TMySearchRec& a, const TMySearchRec& b) {
   return sortKey(a.longName) < sortKey(b.longName);
 }
 
+void sortFileList(std::vector<TMySearchRec>& list) {
+  std::vector<std::pair<std::string, size_t>> keys;
+  keys.reserve(list.size());
+  for (size_t i = 0; i < list.size(); ++i) keys.emplace_back(sortKey(list[i].longName), i);
+  std::sort(keys.begin(), keys.end(),
+            [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<TMySearchRec> sorted;
+  sorted.reserve(list.size());
+  for (const auto& key : keys) sorted.push_back(std::move(list[key.second]));
+  list = std::move(sorted);
+}
+
 bool matchesMask(std::string_view name, std::string_view pattern) {
   if (matchFrom(name, pattern)) return true;
   if (pattern.size() >= 2 && pattern.substr(pattern.size() - 2) == ".*" &&

@@ -28,6 +28,9 @@ std::string foldName(std::string_view text);
 // value ("2.WAV" before "10.WAV"). True when a comes before b.
 bool compareNames(const TMySearchRec& a, const TMySearchRec& b);
 
+// Sorts a list in the order of compareNames, folding each name once.
+void sortFileList(std::vector<TMySearchRec>& list);
+
 // Matches name against a pattern of "*" and "?", letters without regard to
 // case (Windows-1252). A pattern ending in ".*" also matches a name without
 // any extension, as masks such as "a*.*" are meant.

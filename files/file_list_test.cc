@@ -23,7 +23,7 @@ class FileListTest : public ::testing::Test {
   void touch(const std::string& osName) { lq::testing::writeFile(dir.file(osName), {1, 2, 3}); }
   std::vector<std::string> shownNames(std::string_view mask, bool sorted = true) {
     auto list = buildFileList(mask);
-    if (sorted) std::sort(list.begin(), list.end(), compareNames);
+    if (sorted) sortFileList(list);
     std::vector<std::string> names;
     for (const auto& rec : list) names.push_back(toUtf8(rec.longName));
     return names;
@@ -73,6 +73,18 @@ TEST_F(FileListTest, OddNamesAreShownSafelyAndKeepTheirOsName) {
   EXPECT_EQ(list[0].osName, "can\xE7\xE3o.wav");
   EXPECT_EQ(list[1].longName, "tab?here.wav");
   EXPECT_EQ(access(list[0].osName.c_str(), R_OK), 0);
+}
+
+TEST(SortFileList, AgreesWithCompareNames) {
+  std::vector<TMySearchRec> list;
+  for (const char* n : {"b", "10.wav", "\xC1", "2.wav", "a", "A10", "A2", "\xE7", "c"}) {
+    TMySearchRec rec;
+    rec.longName = n;
+    list.push_back(rec);
+  }
+  sortFileList(list);
+  for (size_t i = 1; i < list.size(); ++i) EXPECT_FALSE(compareNames(list[i], list[i - 1])) << i;
+  EXPECT_EQ(list.front().longName, "2.wav");
 }
 
 TEST(FoldName, FoldsCaseAndAccentsOfBothCodePages) {

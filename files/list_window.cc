@@ -60,7 +60,7 @@ void openListWindow(int x1, int y1, int x2, int y2) {
   w.width = w.x2 - w.x1 + 1;
   w.top = 0;
   w.bottom = w.y2 - w.y1;
-  w.linePrefix = w.y1 != w.y2 ? " " : "";
+  w.linePrefix.assign(w.y1 != w.y2 ? 1 : 0, ' ');
   w.position = 0;
 }
 
