@@ -1,10 +1,13 @@
 // The size and format checks of the joiner, in-process.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/joiner.h"
+#include "console/console.h"
+#include "console/silent_front_end.h"
 #include "platform/text_encoding.h"
 #include "speech/speech.h"
 
@@ -14,13 +17,19 @@ namespace {
 class AdmitTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    // Messages go to a console grid of their own, not to the test's output.
+    console::resetConsole();
+    console::useFrontEnd(std::make_unique<console::SilentFrontEnd>(false));
     resetJoiner();
     speech::resetSpeech();
     speech::setSpeechObserver([this](std::string_view kind, std::string_view text) {
       if (kind == "speak") spoken.push_back(toUtf8(text));
     });
   }
-  void TearDown() override { speech::setSpeechObserver({}); }
+  void TearDown() override {
+    speech::setSpeechObserver({});
+    console::resetConsole();
+  }
 
   std::vector<std::string> spoken;
 };
