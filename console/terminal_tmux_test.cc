@@ -13,93 +13,13 @@
 #include <thread>
 
 #include "testing/test_support.h"
+#include "testing/tmux_session.h"
 
 namespace lq::console {
 namespace {
 
-std::string quoted(const std::string& text) {
-  std::string q = "'";
-  for (char c : text) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
-
-std::string runCommand(const std::string& command) {
-  std::string out;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return out;
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, pipe)) > 0) out.append(buf, n);
-  pclose(pipe);
-  return out;
-}
-
-bool haveTmux() {
-  return runCommand("command -v tmux 2>/dev/null").find("tmux") != std::string::npos;
-}
-
-// One program in a tmux server of its own, 100 x 30 cells; the pane stays
-// after the program ends so that its exit status can be read.
-class TmuxProgram {
- public:
-  TmuxProgram(const std::string& program, const std::string& cwd, const std::string& config) {
-    static int counter = 0;
-    socket_ = "lqtest-" + std::to_string(getpid()) + "-" + std::to_string(++counter);
-    const std::string conf = dir_.file("tmux.conf");
-    std::ofstream(conf) << "set -g remain-on-exit on\nset -g focus-events on\n";
-    // The program runs under a shell that notes its pid and, once it has
-    // ended, its exit status.
-    const std::string inner = "echo $$ > " + quoted(dir_.file("pid")) +
-                              "; exec env TERM=xterm-256color XDG_CONFIG_HOME=" + quoted(config) +
-                              " LOQUAX_AUDIO=nulo " + quoted(testing::binPath(program));
-    const std::string command = "cd " + quoted(cwd) + " && sh -c " + quoted(inner) +
-                                "; echo $? > " + quoted(dir_.file("status"));
-    tmux("-f " + quoted(conf) + " new-session -d -s t -x 100 -y 30 " + quoted(command));
-  }
-  ~TmuxProgram() { tmux("kill-server"); }
-
-  std::string tmux(const std::string& arguments) {
-    return runCommand("tmux -L " + socket_ + " " + arguments + " 2>/dev/null");
-  }
-  void keys(const std::string& keys) { tmux("send-keys -t t " + keys); }
-  void literal(const std::string& text) { tmux("send-keys -t t -l " + quoted(text)); }
-  std::string screen() { return tmux("capture-pane -t t -p"); }
-  std::string coloured() { return tmux("capture-pane -t t -p -e"); }
-  std::string format(const std::string& f) {
-    std::string out = tmux("display -p -t t " + quoted(f));
-    while (!out.empty() && out.back() == '\n') out.pop_back();
-    return out;
-  }
-
-  // Polls until the condition holds, for at most five seconds.
-  bool waitUntil(const std::function<bool()>& condition) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (std::chrono::steady_clock::now() < deadline) {
-      if (condition()) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(30));
-    }
-    return condition();
-  }
-  bool waitForText(const std::string& text) {
-    return waitUntil([&] { return screen().find(text) != std::string::npos; });
-  }
-  bool waitForEnd() {
-    return waitUntil([&] { return !noted("status").empty(); });
-  }
-  // The program's exit status once it has ended, its pid while it runs.
-  std::string noted(const std::string& name) {
-    const testing::Bytes bytes = testing::fileExists(dir_.file(name))
-                                     ? testing::readFile(dir_.file(name))
-                                     : testing::Bytes{};
-    std::string text(bytes.begin(), bytes.end());
-    while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
-    return text;
-  }
-
- private:
-  testing::TempDir dir_;
-  std::string socket_;
-};
+using testing::haveTmux;
+using TmuxProgram = testing::TmuxSession;
 
 class TerminalTest : public ::testing::Test {
  protected:
@@ -169,7 +89,7 @@ TEST_F(TerminalTest, ASignalGivesTheTerminalBack) {
   ASSERT_TRUE(p.waitUntil([&] { return p.format("#{alternate_on}") == "1"; }));
   const std::string pid = p.noted("pid");
   ASSERT_FALSE(pid.empty());
-  runCommand("kill -TERM " + pid);
+  testing::shellOutput("kill -TERM " + pid);
   ASSERT_TRUE(p.waitForEnd());
   EXPECT_EQ(p.noted("status"), "143");  // ended by the signal itself
   EXPECT_EQ(p.format("#{alternate_on}"), "0");
