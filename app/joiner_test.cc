@@ -287,12 +287,16 @@ TEST_F(JoinerTest, WriteFailureCancelsWithAPlainLine) {
 namespace lq::joiner {
 namespace {
 
-TEST_F(JoinerTest, EveryPromptAndMessageReachesSpeech) {
-  put("a.wav", lq::testing::canonicalWav(8000, 8, 1, 10));
-  put("b.wav", lq::testing::canonicalWav(16000, 8, 1, 10));
-  const std::string log = dir.file("fala.log");
-  lq::testing::runProgram("sndmerge", {}, "saida\n\na.wav\nb.wav\nc.wav\n", dir.path(),
-                          {"LOQUAX_LOG=" + log});
+// The texts handed to speech during one run, from the event log; "k:" marks
+// a typed key echoed by voice.
+std::vector<std::string> spokenDuring(const std::string& input, const std::string& cwd,
+                                      const std::string& log, const std::string& shell = {}) {
+  std::filesystem::remove(log);
+  if (shell.empty()) {
+    lq::testing::runProgram("sndmerge", {}, input, cwd, {"LOQUAX_LOG=" + log});
+  } else {
+    lq::testing::runCommand("/bin/bash", {"-c", shell}, input, cwd, {"LOQUAX_LOG=" + log});
+  }
   const Bytes bytes = lq::testing::readFile(log);
   const std::string text(bytes.begin(), bytes.end());
   std::vector<std::string> spoken;
@@ -300,12 +304,57 @@ TEST_F(JoinerTest, EveryPromptAndMessageReachesSpeech) {
        at = text.find(" speak ", at + 1)) {
     spoken.push_back(text.substr(at + 7, text.find('\n', at) - at - 7));
   }
-  EXPECT_EQ(spoken, (std::vector<std::string>{
-                        "Emendador de arquivos WAV", "Informe o nome do arquivo WAV de destino",
-                        "Nome do diretório que contém os arquivos", "Nome do arquivo a juntar: ",
-                        "Ok", "Nome do arquivo a juntar: ", "Arquivo incompatível com anterior",
-                        "Nome do arquivo a juntar: ", "Arquivo não encontrado",
-                        "Nome do arquivo a juntar: ", "Fim do programa"}));
+  return spoken;
+}
+
+using Spoken = std::vector<std::string>;
+
+TEST_F(JoinerTest, EveryPromptAndMessageReachesSpeech) {
+  put("a.wav", lq::testing::canonicalWav(8000, 8, 1, 10));
+  put("b.wav", lq::testing::canonicalWav(16000, 8, 1, 10));
+  put("short.wav",
+      WavBuilder().riff().fmt(1, 1, 8000, 8).chunkHeader("data", 20000).raw(Bytes(10)).build());
+  put("huge.wav", WavBuilder().riff().fmt(1, 1, 8000, 8).chunkHeader("data", 0x80000000u).build());
+  const std::string log = dir.file("fala.log");
+  const std::string prompt = "Nome do arquivo a juntar: ";
+  EXPECT_EQ(spokenDuring("saida\nnowhere\na.wav\nb.wav\nc.wav\nshort.wav\nhuge.wav\nsaida.WAV\n",
+                         dir.path(), log),
+            (Spoken{"Emendador de arquivos WAV",
+                    "Informe o nome do arquivo WAV de destino",
+                    "Nome do diretório que contém os arquivos",
+                    "Diretório não foi achado, assumido o diretório atual",
+                    prompt,
+                    "Ok",
+                    prompt,
+                    "Arquivo incompatível com anterior",
+                    prompt,
+                    "Arquivo não encontrado",
+                    prompt,
+                    "Arquivo original danificado",
+                    "Arquivo original danificado",
+                    "Ok",
+                    prompt,
+                    "Arquivo grande demais, não foi juntado",
+                    prompt,
+                    "Não posso juntar o arquivo de destino a ele mesmo",
+                    prompt,
+                    "Fim do programa"}));
+  EXPECT_EQ(spokenDuring("saida\nn\n", dir.path(), log),
+            (Spoken{"Emendador de arquivos WAV", "Informe o nome do arquivo WAV de destino",
+                    "Arquivo já existia, posso apagar ? ", "Programa cancelado"}));
+  std::filesystem::create_directory(dir.file("pasta.wav"));
+  EXPECT_EQ(spokenDuring("pasta.wav\ns\n", dir.path(), log).back(),
+            "Não consegui apagar, programa cancelado");
+  EXPECT_EQ(spokenDuring("nope/saida\n", dir.path(), log).back(),
+            "Não consegui criar arquivo, programa cancelado");
+}
+
+TEST_F(JoinerTest, WriteFailureIsShownButNotSpoken) {
+  put("a.wav", lq::testing::canonicalWav(8000, 8, 1, 40000));
+  const std::string script = "trap '' XFSZ; ulimit -f 8; exec " + lq::testing::binPath("sndmerge");
+  const Spoken spoken = spokenDuring("saida\n\na.wav\n", dir.path(), dir.file("fala.log"), script);
+  ASSERT_FALSE(spoken.empty());
+  EXPECT_EQ(spoken.back(), "Nome do arquivo a juntar: ");
 }
 
 }  // namespace
