@@ -349,6 +349,16 @@ TEST_F(JoinerTest, EveryPromptAndMessageReachesSpeech) {
             "Não consegui criar arquivo, programa cancelado");
 }
 
+TEST_F(JoinerTest, AMissingSoundDeviceIsToldOnALineOfItsOwn) {
+  const auto r =
+      lq::testing::runProgram("sndmerge", {}, "", dir.path(), {"LOQUAX_AUDIO=lq_no_such_device"});
+  EXPECT_EQ(r.output,
+            "Emendador de arquivos WAV\n"
+            "Saída de som \"lq_no_such_device\" indisponível (Specified device identifier is out "
+            "of range.); seguindo sem som.\n\n\n"
+            "Informe o nome do arquivo WAV de destino\n");
+}
+
 TEST_F(JoinerTest, WriteFailureIsShownButNotSpoken) {
   put("a.wav", lq::testing::canonicalWav(8000, 8, 1, 40000));
   const std::string script = "trap '' XFSZ; ulimit -f 8; exec " + lq::testing::binPath("sndmerge");

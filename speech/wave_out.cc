@@ -110,6 +110,8 @@ void ensureDevice() {
 // silently.
 void reportFallback(int code) {
   const std::string name = state().deviceName.empty() ? "default" : state().deviceName;
+  // On a line of its own, even when it comes in the middle of a prompt.
+  if (console::cursorColumn() > 1) console::writeLine();
   console::writeLine(
       "Sa\xED"
       "da de som \"" +

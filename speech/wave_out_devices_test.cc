@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "console/console.h"
+
 #include <fstream>
 
 #include "app/wav_header.h"
@@ -66,6 +68,7 @@ class FallbackTest : public SoundTest, public ::testing::WithParamInterface<Fall
 
 TEST_P(FallbackTest, DeviceThatCannotOpenIsReportedOnceAndSoundGoesOnSilently) {
   const FallbackCase& c = GetParam();
+  console::resetConsole();  // the report starts at the left edge
   selectWaveDevice(c.device);
   const Bytes data = patternBytes(300, 0);
   ::testing::internal::CaptureStdout();

@@ -155,8 +155,15 @@ RunResult runCommand(const std::string& path, const std::vector<std::string>& ar
   std::vector<char*> argv{const_cast<char*>(path.c_str())};
   for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
+  // An extra entry replaces an inherited one of the same name.
+  const auto nameOf = [](const std::string& entry) { return entry.substr(0, entry.find('=')); };
   std::vector<std::string> envStrings;
-  for (char** e = environ; *e; ++e) envStrings.emplace_back(*e);
+  for (char** e = environ; *e; ++e) {
+    const std::string entry = *e;
+    bool replaced = false;
+    for (const auto& extra : extraEnv) replaced = replaced || nameOf(extra) == nameOf(entry);
+    if (!replaced) envStrings.push_back(entry);
+  }
   for (const auto& e : extraEnv) envStrings.push_back(e);
   std::vector<char*> envp;
   for (auto& e : envStrings) envp.push_back(e.data());
