@@ -180,10 +180,6 @@ void rememberCompletedName(const std::string& chosen, const std::string& complet
 
 }  // namespace
 
-unsigned char upperAscii(unsigned char c) {
-  return c >= 'a' && c <= 'z' ? c - 32 : c;
-}
-
 JoinerState& joinerState() {
   static JoinerState s;
   return s;

@@ -54,7 +54,4 @@ bool admitFormat(const wav::PcmFormat& format, int32_t dataSize);
 // any full stop gets ".WAV".
 void completeFileName(std::string& name);
 
-// Upper case of ASCII letters only.
-unsigned char upperAscii(unsigned char c);
-
 }  // namespace lq::joiner

@@ -3,11 +3,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdint>
 #include <vector>
 
 #include "app/wav_header.h"
+#include "platform/fd_io.h"
 
 namespace lq::wav {
 namespace {
@@ -38,13 +38,7 @@ class WalkedFile {
 
   // Reads up to count bytes; returns how many arrived.
   size_t read(uint8_t* into, size_t count) {
-    size_t done = 0;
-    while (done < count) {
-      const ssize_t n = ::read(fd_, into + done, count - done);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) break;
-      done += static_cast<size_t>(n);
-    }
+    const size_t done = readFully(fd_, into, count);
     position_ += done;
     return done;
   }

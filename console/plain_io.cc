@@ -6,20 +6,11 @@
 #include <cerrno>
 
 #include "platform/event_loop.h"
+#include "platform/fd_io.h"
 #include "platform/text_encoding.h"
 
 namespace lq::console {
 namespace {
-
-void writeAll(int fd, const std::string& bytes) {
-  size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;  // standard output is gone: nothing can be shown
-    done += static_cast<size_t>(n);
-  }
-}
 
 // Reads what standard input has, waiting through the event loop. False at
 // the end of input.
@@ -61,7 +52,9 @@ void plainWrite(PlainState& plain, std::string_view text) {
 }
 
 void plainFlush(PlainState& plain) {
-  writeAll(STDOUT_FILENO, plain.output);
+  // Standard output may be gone; then nothing can be shown.
+  writeFully(STDOUT_FILENO, reinterpret_cast<const uint8_t*>(plain.output.data()),
+             plain.output.size());
   plain.output.clear();
 }
 

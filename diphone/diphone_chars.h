@@ -2,6 +2,8 @@
 // exact: the accent marks are the bytes the transliteration writes.
 #pragma once
 
+#include "platform/text_encoding.h"
+
 namespace lq::diphone {
 
 inline bool isRuleVowel(unsigned char c) {
@@ -49,10 +51,6 @@ inline bool isFrontVowel(unsigned char c) {
 
 inline unsigned char lowerAscii(unsigned char c) {
   return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c + 32) : c;
-}
-
-inline unsigned char upperAscii(unsigned char c) {
-  return (c >= 'a' && c <= 'z') ? static_cast<unsigned char>(c - 32) : c;
 }
 
 }  // namespace lq::diphone

@@ -21,6 +21,11 @@ std::string fromUtf8(std::string_view utf8);
 // file name can be shown as it is.
 bool isCleanUtf8(std::string_view bytes);
 
+// Upper case of ASCII letters only; every other byte stays.
+inline unsigned char upperAscii(unsigned char c) {
+  return c >= 'a' && c <= 'z' ? static_cast<unsigned char>(c - 32) : c;
+}
+
 // Upper case of a Windows-1252 byte: "a"-"z" and every byte 224-255 lose 32
 // (the division sign and y-diaeresis included, as the letter tables expect).
 unsigned char upperLatin1(unsigned char c);

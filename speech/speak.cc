@@ -171,8 +171,8 @@ void speakWithOwnEngines(std::string text) {
       playMessage("_zero");
       text.erase(0, 1);
     }
-    const unsigned char c = at(text, 0);
     if (text.empty()) break;
+    const unsigned char c = at(text, 0);
     if (c >= '1' && c <= '9') {
       speakNumber(text);
     } else if (isLetterRunChar(c)) {

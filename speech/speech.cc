@@ -10,7 +10,6 @@
 #include "diphone/diphone.h"
 #include "platform/event_log.h"
 #include "platform/ini.h"
-#include "platform/paths.h"
 #include "platform/text_encoding.h"
 #include "speech/speech_output.h"
 #include "speech/tts_config.h"
@@ -67,7 +66,7 @@ std::string withSlash(std::string folder) {
 
 std::string lettersFolder() {
   std::string folder = ini::iniRead("TRADUTOR", "DIRLETRAS");
-  if (folder.empty()) folder = fromUtf8(installedDataDir()) + "/som/letras";
+  if (folder.empty()) folder = fromUtf8(diphone::defaultLettersDir());
   return withSlash(folder);
 }
 

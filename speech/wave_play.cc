@@ -6,27 +6,15 @@
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
 
 #include "app/wav_header.h"
+#include "platform/fd_io.h"
 #include "speech/wave_out.h"
 
 namespace lq::sound {
 namespace {
 
 using ReadBuffer = std::array<uint8_t, kBufferSize>;
-
-// Reads up to n bytes; fewer only at the end of the file or on an error.
-size_t readFully(int fd, uint8_t* into, size_t n) {
-  size_t done = 0;
-  while (done < n) {
-    const ssize_t got = read(fd, into + done, n - done);
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) break;
-    done += static_cast<size_t>(got);
-  }
-  return done;
-}
 
 // Reads and drops n bytes through the buffer; false when the file ends first.
 bool skipBytes(int fd, uint64_t n, ReadBuffer& buffer) {

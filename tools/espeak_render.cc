@@ -9,6 +9,8 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/fd_io.h"
+
 namespace lq::sounds {
 namespace {
 
@@ -26,24 +28,13 @@ bool synthesize(const std::string& text, std::vector<int16_t>& out) {
   return result == EE_OK && espeak_Synchronize() == EE_OK;
 }
 
-bool writeAll(int fd, const void* data, size_t size) {
-  const auto* p = static_cast<const uint8_t*>(data);
-  while (size > 0) {
-    const ssize_t n = write(fd, p, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    p += n;
-    size -= static_cast<size_t>(n);
-  }
-  return true;
-}
-
 // The child's side: synthesize, send the samples, and leave without running
 // the parent's exit handlers.
 [[noreturn]] void renderInChild(const std::string& text, int fd) {
   std::vector<int16_t> samples;
   const bool ok =
-      synthesize(text, samples) && writeAll(fd, samples.data(), samples.size() * sizeof(int16_t));
+      synthesize(text, samples) && writeFully(fd, reinterpret_cast<const uint8_t*>(samples.data()),
+                                              samples.size() * sizeof(int16_t));
   _exit(ok ? 0 : 1);
 }
 
