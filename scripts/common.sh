@@ -35,6 +35,12 @@ lq_install_dependencies() {
 lq_build() {
   local dir="$1"
   shift
-  cmake -S "$LQ_ROOT" -B "$LQ_ROOT/$dir" "$@" >/dev/null
+  local launcher=()
+  # A compiler cache, when the machine has one, makes rebuilds of other
+  # checkouts of the project cheap; the build does not need it.
+  if command -v ccache >/dev/null 2>&1; then
+    launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+  fi
+  cmake -S "$LQ_ROOT" -B "$LQ_ROOT/$dir" "${launcher[@]}" "$@" >/dev/null
   cmake --build "$LQ_ROOT/$dir" -j"$LQ_JOBS"
 }
