@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/wav_header.h"
+#include "wav/wav_header.h"
 
 namespace lq::joiner {
 

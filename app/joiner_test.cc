@@ -5,7 +5,7 @@
 
 #include <filesystem>
 
-#include "app/wav_header.h"
+#include "wav/wav_header.h"
 #include "testing/test_support.h"
 
 namespace lq::joiner {

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "app/wav_header.h"
+#include "wav/wav_header.h"
 #include "platform/event_loop.h"
 #include "speech/wave_out.h"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "app/wav_header.h"
+#include "wav/wav_header.h"
 
 namespace lq::console {
 namespace {

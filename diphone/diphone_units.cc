@@ -9,7 +9,7 @@
 #include <cstring>
 #include <vector>
 
-#include "app/wav_header.h"
+#include "wav/wav_header.h"
 #include "diphone/diphone.h"
 #include "platform/event_loop.h"
 

@@ -9,7 +9,7 @@
 #include <fstream>
 #include <set>
 
-#include "app/wav_header.h"
+#include "wav/wav_header.h"
 #include "diphone/diphone.h"
 #include "diphone/diphone_rules.h"
 #include "diphone/diphone_test_support.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/wav_header.h"
+#include "wav/wav_header.h"
 #include "diphone/diphone.h"
 #include "diphone/diphone_rules.h"
 #include "platform/text_encoding.h"

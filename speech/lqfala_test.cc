@@ -1,7 +1,7 @@
 // lqfala, the hands-on speech command, run as a user would run it.
 #include <gtest/gtest.h>
 
-#include "app/wav_header.h"
+#include "wav/wav_header.h"
 #include "testing/test_support.h"
 
 namespace lq::speech {

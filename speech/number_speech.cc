@@ -3,7 +3,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "app/wav_header.h"
+#include "wav/wav_header.h"
 #include "platform/text_encoding.h"
 #include "speech/number_words.h"
 #include "speech/speech.h"

@@ -2,7 +2,7 @@
 // click, the beep, pauses and telephone tones.
 #include <string>
 
-#include "app/wav_header.h"
+#include "wav/wav_header.h"
 #include "platform/event_log.h"
 #include "platform/event_loop.h"
 #include "speech/speech.h"

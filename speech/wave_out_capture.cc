@@ -11,7 +11,7 @@
 #include <cerrno>
 #include <vector>
 
-#include "app/wav_header.h"
+#include "wav/wav_header.h"
 #include "speech/wave_device.h"
 
 namespace lq::sound {

@@ -4,7 +4,7 @@
 
 #include <fstream>
 
-#include "app/wav_header.h"
+#include "wav/wav_header.h"
 #include "speech/wave_out.h"
 #include "speech/wave_test_support.h"
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/wav_header.h"
+#include "wav/wav_header.h"
 #include "speech/wave_test_support.h"
 
 namespace lq::sound::testing {

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <array>
 
-#include "app/wav_header.h"
+#include "wav/wav_header.h"
 #include "platform/fd_io.h"
 #include "speech/wave_out.h"
 

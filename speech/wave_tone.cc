@@ -4,7 +4,7 @@
 #include <chrono>
 #include <cmath>
 
-#include "app/wav_header.h"
+#include "wav/wav_header.h"
 #include "platform/event_loop.h"
 #include "speech/wave_out.h"
 

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "app/wav_header.h"
+#include "wav/wav_header.h"
 
 namespace lq::sounds {
 namespace {

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "app/wav_header.h"
+#include "wav/wav_header.h"
 #include "tools/audio_probe.h"
 
 namespace lq::sounds {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/wav_header.h"
+#include "wav/wav_header.h"
 #include "testing/test_support.h"
 #include "tools/audio_dsp.h"
 #include "tools/audio_probe.h"

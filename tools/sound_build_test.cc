@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <numbers>
 
-#include "app/wav_header.h"
+#include "wav/wav_header.h"
 #include "testing/test_support.h"
 #include "tools/audio_probe.h"
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/wav_header.h"
+#include "wav/wav_header.h"
 #include "platform/fd_io.h"
 
 namespace lq::wav {

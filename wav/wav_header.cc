@@ -1,4 +1,4 @@
-#include "app/wav_header.h"
+#include "wav/wav_header.h"
 
 #include <cstdint>
 #include <cstring>

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/wav_header.h"
+#include "wav/wav_header.h"
 
 namespace {
 
