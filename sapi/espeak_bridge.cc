@@ -26,7 +26,7 @@ class EspeakBridge : public ServerBridge {
  public:
   bool start(int voice, int rate, int pitch, const std::string& outputFile) override;
   void finish() override;
-  void speak(const std::string& text) override;
+  bool speak(const std::string& text) override;
   bool busy(int mode) override;
   void silence() override;
 
@@ -96,8 +96,8 @@ void EspeakBridge::finish() {
   started_ = false;
 }
 
-void EspeakBridge::speak(const std::string& text) {
-  if (!started_) return;
+bool EspeakBridge::speak(const std::string& text) {
+  if (!started_) return false;
   for (std::string& piece : cutIntoPieces(toUtf8(text.empty() ? " " : text)))
     pending_.push_back({std::move(piece), true});
   if (!pending_.empty() && !file_.isOpen()) pending_.back().endPause = false;
@@ -106,6 +106,7 @@ void EspeakBridge::speak(const std::string& text) {
   } else {
     pump();  // the first piece starts sounding now
   }
+  return true;
 }
 
 bool EspeakBridge::busy(int mode) {

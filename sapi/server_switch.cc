@@ -52,7 +52,7 @@ class SwitchForSpeech : public speech::SpeechServer {
     return serverStart(voice, rate, pitch, file, type);
   }
   void finish() override { serverFinish(); }
-  void speak(const std::string& text) override { serverSpeak(text); }
+  bool speak(const std::string& text) override { return serverSpeak(text); }
   bool busy(int mode) override { return serverBusy(mode); }
   void silence() override { serverSilence(); }
 };
@@ -93,8 +93,8 @@ void serverFinish() {
   bridgeFor(state().type).finish();
 }
 
-void serverSpeak(const std::string& text) {
-  bridgeFor(state().type).speak(text);
+bool serverSpeak(const std::string& text) {
+  return bridgeFor(state().type).speak(text);
 }
 
 bool serverBusy(int mode) {

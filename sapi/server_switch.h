@@ -20,7 +20,9 @@ class ServerBridge {
   // outputFile (an internal, Windows-1252 name) empty: speak aloud.
   virtual bool start(int voice, int rate, int pitch, const std::string& outputFile) = 0;
   virtual void finish() = 0;
-  virtual void speak(const std::string& text) = 0;
+  // False when the server can no longer speak (the caller then speaks the
+  // text another way).
+  virtual bool speak(const std::string& text) = 0;
   // mode 1: only text still queued counts.
   virtual bool busy(int mode) = 0;
   virtual void silence() = 0;
@@ -35,7 +37,7 @@ constexpr int kDefaultType = 5;
 // serverBusy(1) every 50 ms) until it is idle.
 bool serverStart(int voice, int rate, int pitch, const std::string& outputFile, int type);
 void serverFinish();
-void serverSpeak(const std::string& text);
+bool serverSpeak(const std::string& text);
 // Pumps what is pending first, then asks the server.
 bool serverBusy(int mode);
 void serverSilence();

@@ -6,7 +6,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
+#include <csignal>
+#include <map>
 #include <set>
 
 #include "platform/event_loop.h"
@@ -24,6 +27,11 @@ constexpr int kInFlightPauseMs = 20;
 constexpr int kNormalWordsPerMinute = 175;
 constexpr int kNormalHertz = 120;
 constexpr const char* kLanguage = "pt-BR";
+// A service that has not begun a text this long after it was said, and has
+// said nothing in that time, is taken as lost (it cannot open its sound
+// device, for one): the user must not be left in silence.
+constexpr auto kStalled = std::chrono::seconds(5);
+using Clock = std::chrono::steady_clock;
 
 // One notification as it travels through the pipe.
 struct Notice {
@@ -37,8 +45,8 @@ std::atomic<int> noticeWriter{-1};
 void passOn(size_t message, size_t, SPDNotificationType kind) {
   const Notice notice{static_cast<int>(kind), message};
   const int fd = noticeWriter.load();
-  if (fd >= 0) [[maybe_unused]]
-    const ssize_t n = write(fd, &notice, sizeof notice);
+  // A full pipe loses the notice; the stall rule then frees the caller.
+  if (fd >= 0 && write(fd, &notice, sizeof notice) < 0) return;
 }
 
 SpeechdNotifications& notifications() {
@@ -54,7 +62,7 @@ class SpeechdBridge : public ServerBridge {
  public:
   bool start(int voice, int rate, int pitch, const std::string& outputFile) override;
   void finish() override;
-  void speak(const std::string& text) override;
+  bool speak(const std::string& text) override;
   bool busy(int mode) override;
   void silence() override;
 
@@ -63,11 +71,20 @@ class SpeechdBridge : public ServerBridge {
   void closePipe();
   void takeNotices();
   void chooseVoice(int number);
+  bool stalled();
 
   SPDConnection* connection_ = nullptr;
   int pipe_[2] = {-1, -1};
   int watch_ = -1;
   std::set<size_t> inFlight_;  // said and neither ended nor cancelled
+  struct Said {
+    Clock::time_point at;
+    bool begun = false;
+  };
+  // Said and not yet reported ended or cancelled (silence does not wait).
+  std::map<size_t, Said> unanswered_;
+  Clock::time_point lastNotice_;
+  bool lost_ = false;
 };
 
 bool SpeechdBridge::start(int voice, int rate, int pitch, const std::string& outputFile) {
@@ -81,6 +98,11 @@ bool SpeechdBridge::start(int voice, int rate, int pitch, const std::string& out
     return false;
   }
   notifications() = {};
+  lost_ = false;
+  unanswered_.clear();
+  // A service that goes away mid-run must not end the program when the
+  // next text is written to its socket.
+  std::signal(SIGPIPE, SIG_IGN);
   connection_->callback_begin = passOn;
   connection_->callback_end = passOn;
   connection_->callback_cancel = passOn;
@@ -127,11 +149,15 @@ void SpeechdBridge::takeNotices() {
   Notice notice;
   while (read(pipe_[0], &notice, sizeof notice) == static_cast<ssize_t>(sizeof notice)) {
     SpeechdNotifications& n = notifications();
+    lastNotice_ = Clock::now();
     if (notice.kind == SPD_EVENT_BEGIN) {
       ++n.begun;
+      auto said = unanswered_.find(notice.message);
+      if (said != unanswered_.end()) said->second.begun = true;
     } else if (notice.kind == SPD_EVENT_END || notice.kind == SPD_EVENT_CANCEL) {
       ++(notice.kind == SPD_EVENT_END ? n.ended : n.cancelled);
       inFlight_.erase(notice.message);
+      unanswered_.erase(notice.message);
     }
   }
 }
@@ -141,25 +167,43 @@ void SpeechdBridge::finish() {
   connection_ = nullptr;
   closePipe();
   inFlight_.clear();
+  unanswered_.clear();
 }
 
-void SpeechdBridge::speak(const std::string& given) {
+// True once the service has let a text wait too long without a word; it
+// stays lost until the next start.
+bool SpeechdBridge::stalled() {
+  if (lost_ || unanswered_.empty()) return lost_;
+  const Clock::time_point now = Clock::now();
+  for (const auto& [message, said] : unanswered_) {
+    if (said.begun) return false;  // one of ours is sounding
+    if (now - std::max(said.at, lastNotice_) > kStalled) lost_ = true;
+  }
+  return lost_;
+}
+
+bool SpeechdBridge::speak(const std::string& given) {
+  if (connection_ == nullptr || stalled()) return false;
   const std::string text = speechdText(given);
-  if (connection_ == nullptr || text.empty()) return;
-  if (sound::waveOutOptions().stopOnKey && sound::keyWaiting()) return;
+  if (text.empty()) return true;
+  if (sound::waveOutOptions().stopOnKey && sound::keyWaiting()) return true;
   if (!inFlight_.empty()) sound::waitMs(kInFlightPauseMs);
   const int message = spd_say(connection_, SPD_MESSAGE, toUtf8(text).c_str());
-  if (message < 0) {
+  if (message < 0) {  // the connection is gone
     silence();
-  } else {
-    inFlight_.insert(static_cast<size_t>(message));
+    lost_ = true;
+    return false;
   }
+  inFlight_.insert(static_cast<size_t>(message));
+  unanswered_[static_cast<size_t>(message)] = {Clock::now(), false};
+  return true;
 }
 
 // The mode makes no difference: a text counts until its end is reported.
 bool SpeechdBridge::busy(int) {
   if (connection_ == nullptr) return false;
   if (!inFlight_.empty()) events::waitAndPump(kBusyWaitMs);
+  if (stalled()) silence();
   return !inFlight_.empty();
 }
 

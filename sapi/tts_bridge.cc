@@ -23,8 +23,9 @@ class TtsBridge : public ServerBridge {
     if (started_) operations().finish();
     started_ = false;
   }
-  void speak(const std::string& text) override {
+  bool speak(const std::string& text) override {
     if (started_) operations().speak(text);
+    return started_;
   }
   bool busy(int) override { return started_ && operations().busy(); }
   void silence() override {

@@ -202,10 +202,7 @@ void speak(std::string_view given) {
   }
   logEvent("speak", text);
   if (observer()) observer()("speak", text);
-  if (s.sapiActive) {
-    speakThroughServer(text);
-    return;
-  }
+  if (s.sapiActive && speakThroughServer(text)) return;
   speakWithOwnEngines(std::move(text));
 }
 

@@ -1,10 +1,14 @@
 #include "speech/speech_server.h"
 
+#include "platform/event_log.h"
+#include "platform/text_encoding.h"
 #include "speech/speech.h"
 #include "speech/speech_output.h"
 
 namespace lq::speech {
 namespace {
+
+constexpr const char* kServerLost = "O servidor de fala não responde. ";
 
 SpeechServer*& installed() {
   static SpeechServer* server = nullptr;
@@ -25,8 +29,8 @@ void serverFinish() {
   if (installed()) installed()->finish();
 }
 
-void serverSpeak(const std::string& text) {
-  if (installed()) installed()->speak(text);
+bool serverSpeak(const std::string& text) {
+  return installed() != nullptr && installed()->speak(text);
 }
 
 bool serverBusy(int mode) {
@@ -37,12 +41,21 @@ void serverSilence() {
   if (installed()) installed()->silence();
 }
 
-void speakThroughServer(std::string_view text) {
+bool speakThroughServer(std::string& text) {
   SpeechOutput& out = speechOutput();
   while (isSpeaking()) out.waitForEvent();
-  if (out.keyWaiting()) return;
-  serverSpeak(std::string(text));
-  speechState().sapiPending = true;
+  if (out.keyWaiting()) return true;
+  SpeechState& s = speechState();
+  if (serverSpeak(text)) {
+    s.sapiPending = true;
+    return true;
+  }
+  // A server that stopped answering must not leave the user in silence.
+  logEvent("server", "lost");
+  serverFinish();
+  s.sapiActive = false;
+  text = fromUtf8(kServerLost) + text;
+  return false;
 }
 
 }  // namespace lq::speech

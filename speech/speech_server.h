@@ -18,7 +18,8 @@ class SpeechServer {
   // True when the server of this type is ready; outputFile empty: aloud.
   virtual bool start(int voice, int rate, int pitch, const std::string& outputFile, int type) = 0;
   virtual void finish() = 0;
-  virtual void speak(const std::string& text) = 0;
+  // False when the server can no longer speak.
+  virtual bool speak(const std::string& text) = 0;
   // mode 1: only text still queued counts.
   virtual bool busy(int mode) = 0;
   virtual void silence() = 0;
@@ -29,12 +30,14 @@ void setSpeechServer(SpeechServer* server);
 
 bool serverStart(int voice, int rate, int pitch, const std::string& outputFile, int type);
 void serverFinish();
-void serverSpeak(const std::string& text);
+bool serverSpeak(const std::string& text);
 bool serverBusy(int mode);
 void serverSilence();
 
 // speak's path while a server is active: waits for the speech before it to
-// end, then hands the whole text over unless a key is waiting.
-void speakThroughServer(std::string_view text);
+// end, then hands the whole text over unless a key is waiting. False when
+// the server refused it: it is then finished and no longer active, and the
+// text (with a word that the server was lost) is for the own engines.
+bool speakThroughServer(std::string& text);
 
 }  // namespace lq::speech
