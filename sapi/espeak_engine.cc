@@ -39,9 +39,11 @@ std::string firstLanguage(const espeak_VOICE* voice) {
 
 }  // namespace
 
+// The library is started once and kept for the whole run: espeak-ng 1.51
+// can hang in espeak_Terminate once it has been started a second time.
 bool openEspeak() {
   EngineState& s = state();
-  if (s.opens == 0) {
+  if (s.sampleRate == 0) {
     const int rate = espeak_Initialize(AUDIO_OUTPUT_SYNCHRONOUS, kCallbackMs, nullptr,
                                        espeakINITIALIZE_DONT_EXIT);
     if (rate <= 0) return false;
@@ -54,8 +56,7 @@ bool openEspeak() {
 
 void closeEspeak() {
   EngineState& s = state();
-  if (s.opens == 0) return;
-  if (--s.opens == 0) espeak_Terminate();
+  if (s.opens > 0) --s.opens;
 }
 
 int espeakSampleRate() {
@@ -85,6 +86,15 @@ int brazilianVoice(const std::vector<EspeakVoice>& voices) {
 bool selectEspeakVoice(const EspeakVoice& voice) {
   return espeak_SetVoiceByName(voice.identifier.c_str()) == EE_OK ||
          espeak_SetVoiceByName(voice.name.c_str()) == EE_OK;
+}
+
+std::string espeakVoiceInUse() {
+  const espeak_VOICE* voice = espeak_GetCurrentVoice();
+  return voice && voice->name ? voice->name : "";
+}
+
+int espeakWordsPerMinuteInUse() {
+  return espeak_GetParameter(espeakRATE, 1);
 }
 
 void setEspeakWordsPerMinute(int wordsPerMinute) {

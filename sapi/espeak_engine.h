@@ -17,8 +17,8 @@ struct EspeakVoice {
   std::string language;    // its first language, "pt-br"
 };
 
-// Opens the library (counted: each open needs a close). False when its data
-// cannot be found.
+// Opens the library (counted: each open needs a close; the library itself
+// stays loaded). False when its data cannot be found.
 bool openEspeak();
 void closeEspeak();
 int espeakSampleRate();
@@ -30,6 +30,9 @@ std::vector<EspeakVoice> espeakVoices();
 int brazilianVoice(const std::vector<EspeakVoice>& voices);
 
 bool selectEspeakVoice(const EspeakVoice& voice);
+// The voice and rate in force, as the library reports them.
+std::string espeakVoiceInUse();
+int espeakWordsPerMinuteInUse();
 void setEspeakWordsPerMinute(int wordsPerMinute);
 
 // Receives the samples as they are made; false stops the synthesis.

@@ -20,7 +20,8 @@ namespace {
 // A server that writes down every call it gets, tagged with its own name.
 class RecordingBridge : public ServerBridge {
  public:
-  RecordingBridge(std::string name, std::vector<std::string>& log) : name_(std::move(name)), log_(log) {}
+  RecordingBridge(std::string name, std::vector<std::string>& log)
+      : name_(std::move(name)), log_(log) {}
   bool start(int voice, int rate, int pitch, const std::string& file) override {
     log_.push_back(name_ + " start " + std::to_string(voice) + " " + std::to_string(rate) + " " +
                    std::to_string(pitch) + " [" + file + "]");
@@ -92,7 +93,7 @@ TEST_F(ServerSwitchTest, EachTypeReachesItsServerForEveryOperation) {
   const struct {
     int type;
     const char* server;
-  } cases[] = {{3, "tts"},     {4, "speechd"}, {54, "espeak54"}, {5, "espeak5"},
+  } cases[] = {{3, "tts"},      {4, "speechd"}, {54, "espeak54"}, {5, "espeak5"},
                {51, "espeak5"}, {0, "espeak5"}, {-4, "espeak5"}};
   for (const auto& c : cases) {
     log.clear();
@@ -236,8 +237,8 @@ TEST(TtsBridge, FailsUntilTheEngineFillsTheHookThenRoutesToIt) {
   EXPECT_TRUE(serverSpeak("oi"));
   serverSilence();
   serverFinish();
-  EXPECT_EQ(calls, (std::vector<std::string>{"start 123x.wav", "busy", "speak oi", "silence",
-                                             "finish"}));
+  EXPECT_EQ(calls,
+            (std::vector<std::string>{"start 123x.wav", "busy", "speak oi", "silence", "finish"}));
   setTtsOperations({});
 }
 
