@@ -27,11 +27,13 @@ constexpr int kInFlightPauseMs = 20;
 constexpr int kNormalWordsPerMinute = 175;
 constexpr int kNormalHertz = 120;
 constexpr const char* kLanguage = "pt-BR";
-// A service that has not begun a text this long after it was said, and has
-// said nothing in that time, is taken as lost (it cannot open its sound
-// device, for one): the user must not be left in silence.
-constexpr auto kStalled = std::chrono::seconds(5);
+// A service that has not begun a text this long after it was said, or not
+// ended it this long plus the time it takes at the slowest rate, without a
+// word in between, is taken as lost (it cannot open its sound device, for
+// one): the user must not be left in silence.
 using Clock = std::chrono::steady_clock;
+constexpr auto kStalled = std::chrono::seconds(3);
+constexpr auto kSlowestPerCharacter = std::chrono::milliseconds(200);
 
 // One notification as it travels through the pipe.
 struct Notice {
@@ -79,6 +81,7 @@ class SpeechdBridge : public ServerBridge {
   std::set<size_t> inFlight_;  // said and neither ended nor cancelled
   struct Said {
     Clock::time_point at;
+    Clock::duration length;  // the longest it may take to say
     bool begun = false;
   };
   // Said and not yet reported ended or cancelled (silence does not wait).
@@ -176,8 +179,8 @@ bool SpeechdBridge::stalled() {
   if (lost_ || unanswered_.empty()) return lost_;
   const Clock::time_point now = Clock::now();
   for (const auto& [message, said] : unanswered_) {
-    if (said.begun) return false;  // one of ours is sounding
-    if (now - std::max(said.at, lastNotice_) > kStalled) lost_ = true;
+    const Clock::duration allowed = said.begun ? kStalled + said.length : kStalled;
+    if (now - std::max(said.at, lastNotice_) > allowed) lost_ = true;
   }
   return lost_;
 }
@@ -195,7 +198,8 @@ bool SpeechdBridge::speak(const std::string& given) {
     return false;
   }
   inFlight_.insert(static_cast<size_t>(message));
-  unanswered_[static_cast<size_t>(message)] = {Clock::now(), false};
+  unanswered_[static_cast<size_t>(message)] = {
+      Clock::now(), kSlowestPerCharacter * static_cast<int64_t>(text.size()), false};
   return true;
 }
 
