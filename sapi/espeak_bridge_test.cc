@@ -5,6 +5,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <filesystem>
+#include <iterator>
 #include <string>
 
 #include "sapi/espeak_engine.h"
@@ -17,6 +19,8 @@ namespace {
 
 using lq::sound::testing::SoundTest;
 using lq::testing::Bytes;
+
+constexpr char kServerIni[] = "[TRADUTOR]\nSAPI=S\n[SERVFALA]\nTIPOSAPI=5\nVOZ=0\n";
 
 TEST(EspeakRate, ServerRatesBecomeWordsPerMinuteWithinWhatEspeakTakes) {
   const struct {
@@ -178,6 +182,33 @@ TEST_F(EspeakBridgeTest, AnOutputFileThatCannotBeMadeFailsTheStart) {
   EXPECT_FALSE(serverStart(0, 0, 0, dir.file("sem/pasta.wav"), 5));
   EXPECT_FALSE(serverBusy(0));
   EXPECT_TRUE(serverStart(0, 0, 0, "", 5)) << "a later start is not hindered";
+}
+
+// A program of the suite set up for espeak-ng speaks every prompt through it:
+// the capture holds espeak-ng's 22050 Hz sound, and no recorded sound was
+// played for the prompts.
+TEST(EspeakServerInAProgram, SndmergeSpeaksItsPromptsThroughTheServer) {
+  lq::testing::TempDir dir;
+  std::filesystem::create_directories(dir.path() + "/cfg/loquax");
+  lq::testing::writeFile(dir.path() + "/cfg/loquax/Loquax.ini",
+                         lq::testing::Bytes(std::begin(kServerIni), std::end(kServerIni) - 1));
+  lq::testing::writeFile(dir.file("a.wav"), lq::testing::canonicalWav(11025, 8, 1, 2000));
+  const auto run = lq::testing::runProgram(
+      "sndmerge", {}, "saida\n\na.wav\n", dir.path(),
+      {"XDG_CONFIG_HOME=" + dir.path() + "/cfg", "LOQUAX_AUDIO=arquivo:" + dir.file("fala.wav"),
+       "LOQUAX_LOG=" + dir.file("log.txt")});
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  wav::PcmFormat format;
+  int32_t dataSize = 0, dataOffset = 0;
+  ASSERT_TRUE(wav::readWavHeader(dir.file("fala.wav"), format, dataSize, dataOffset));
+  EXPECT_EQ(format.samplesPerSec, 22050u);
+  EXPECT_GT(dataSize, 22050 * 2 * 4) << "four prompts and more, a few seconds";
+  const lq::testing::Bytes log = lq::testing::readFile(dir.file("log.txt"));
+  const std::string events(log.begin(), log.end());
+  EXPECT_NE(events.find("speak Nome do arquivo a juntar"), std::string::npos) << events;
+  // The own engines would have played recorded files and synthesized images.
+  EXPECT_EQ(events.find(" file "), std::string::npos) << events;
+  EXPECT_EQ(events.find(" memory "), std::string::npos) << events;
 }
 
 }  // namespace
