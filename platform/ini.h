@@ -13,7 +13,10 @@ namespace lq::ini {
 // the file.
 std::string suiteDataDir();
 
-// Reads a key and expands its folder macros: a value that is exactly "@" is
+// Reads a key and expands its folder macros. A key that the per-user file
+// (and, with legacy reading on, the system-wide one) leaves empty is taken
+// from the defaults installed with the programs, "Loquax.ini" in the data
+// folder. A value that is exactly "@" is
 // the program's folder; "@@/" (or "@@\") the per-user folder; "@/" (or
 // "@\") the suite's program folder ("PGMLOQUAX" of "LOQUAX", else the
 // program's folder). A missing key gives "".
