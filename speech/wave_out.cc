@@ -290,9 +290,15 @@ void playPause(int ms) {
   const WaveFormat format = s.open ? s.format : WaveFormat{11025, 8, 1};
   if (openDevice(format) != 0) return;
   const uint32_t align = std::max<uint32_t>(format.blockAlign(), 1);
-  const uint64_t bytes = format.bytesPerSec() * static_cast<uint64_t>(ms) / 1000 / align * align;
-  const std::vector<uint8_t> silence(static_cast<size_t>(bytes), silenceByte(format.bitsPerSample));
-  queueAll(silence.data(), silence.size(), 0);
+  uint64_t bytes = format.bytesPerSec() * static_cast<uint64_t>(ms) / 1000 / align * align;
+  // Whole frames in every piece, so that no sample is split between two.
+  const size_t piece = kBufferSize / align * align;
+  const std::vector<uint8_t> silence(piece, silenceByte(format.bitsPerSample));
+  while (bytes > 0) {
+    const size_t n = static_cast<size_t>(std::min<uint64_t>(bytes, piece));
+    if (!queueAll(silence.data(), n, 0)) return;
+    bytes -= n;
+  }
 }
 
 bool soundBusy() {
