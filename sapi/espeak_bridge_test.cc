@@ -3,14 +3,18 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <iterator>
 #include <string>
 
+#include "platform/ini.h"
 #include "sapi/espeak_engine.h"
 #include "sapi/server_switch.h"
+#include "speech/speech.h"
+#include "speech/speech_server.h"
 #include "speech/wave_test_support.h"
 #include "wav/wav_header.h"
 
@@ -182,6 +186,28 @@ TEST_F(EspeakBridgeTest, AnOutputFileThatCannotBeMadeFailsTheStart) {
   EXPECT_FALSE(serverStart(0, 0, 0, dir.file("sem/pasta.wav"), 5));
   EXPECT_FALSE(serverBusy(0));
   EXPECT_TRUE(serverStart(0, 0, 0, "", 5)) << "a later start is not hindered";
+}
+
+// Through the speech unit: a text waits for the one before it to be heard.
+TEST_F(EspeakBridgeTest, SpeakWaitsForTheTextBeforeIt) {
+  auto log = record("tempo");
+  std::filesystem::create_directories(dir.path() + "/loquax");
+  lq::testing::writeFile(dir.path() + "/loquax/Loquax.ini",
+                         Bytes(std::begin(kServerIni), std::end(kServerIni) - 1));
+  ini::resetIni();
+  speech::resetSpeech();
+  installSpeechServers();
+  speech::speechStart(0, "");
+  ASSERT_TRUE(speech::speechState().sapiActive);
+  const auto start = std::chrono::steady_clock::now();
+  speech::speak("Uma frase de um segundo.");  // about 1.3 s
+  EXPECT_TRUE(speech::isSpeaking());
+  speech::speak("Segunda.");
+  const auto waited = std::chrono::steady_clock::now() - start;
+  speech::stopSpeech();
+  speech::speechFinish();
+  speech::setSpeechServer(nullptr);
+  EXPECT_GT(waited, std::chrono::milliseconds(900));
 }
 
 // A program of the suite set up for espeak-ng speaks every prompt through it:
