@@ -207,7 +207,9 @@ void EspeakBridge::writeToFile() {
           written = file_.append(reinterpret_cast<const uint8_t*>(s), count * sizeof(int16_t));
           return written;
         });
-    written = written && synthesized;
+    // Kept current piece by piece: a program killed mid-text leaves a
+    // valid file of what was made.
+    written = written && synthesized && file_.updateHeader();
   }
   pending_.clear();
   if (!file_.updateHeader() || !written) sound::messageBeep();

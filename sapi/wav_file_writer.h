@@ -1,6 +1,6 @@
 // A WAV file written while it grows: the canonical header first, the
-// samples appended, and the header's sizes brought up to date after every
-// text, so that the file is valid whenever the program stops.
+// samples appended, and the header's sizes brought up to date as it grows,
+// so that the file is valid whenever the program stops.
 #pragma once
 
 #include <cstddef>
