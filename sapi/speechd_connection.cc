@@ -1,5 +1,7 @@
 #include "sapi/speechd_connection.h"
 
+#include <unistd.h>
+
 #include <cstdlib>
 
 namespace lq::sapi {
@@ -16,12 +18,31 @@ SPDConnection* tryOpen(int autospawn, std::string& error) {
   return connection;
 }
 
+// True when the address is a local socket that does not exist: nothing can
+// answer there (and libspeechd is not asked, which loses a little memory on
+// every failed open).
+bool socketMissing(std::string& error) {
+  char* message = nullptr;
+  SPDConnectionAddress* address = spd_get_default_address(&message);
+  std::free(message);
+  if (address == nullptr) return false;
+  const bool missing = address->method == SPD_METHOD_UNIX_SOCKET &&
+                       address->unix_socket_name != nullptr &&
+                       access(address->unix_socket_name, F_OK) != 0;
+  if (missing) error = std::string("no Speech Dispatcher at ") + address->unix_socket_name;
+  SPDConnectionAddress__free(address);
+  return missing;
+}
+
 }  // namespace
 
 SPDConnection* openSpeechd(std::string& error) {
-  SPDConnection* connection = tryOpen(0, error);
-  if (connection != nullptr || std::getenv("SPEECHD_ADDRESS") != nullptr) return connection;
-  return tryOpen(1, error);
+  const bool chosenAddress = std::getenv("SPEECHD_ADDRESS") != nullptr;
+  if (!socketMissing(error)) {
+    SPDConnection* connection = tryOpen(0, error);
+    if (connection != nullptr) return connection;
+  }
+  return chosenAddress ? nullptr : tryOpen(1, error);
 }
 
 }  // namespace lq::sapi
