@@ -1,8 +1,11 @@
 #include "sapi/speechd_bridge.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -46,8 +49,15 @@ class OwnSpeechDispatcher {
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
-    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) pid = -1;
-    for (int i = 0; i < 500 && pid > 0 && !lq::testing::fileExists(socket); ++i) usleep(10000);
+    // Its own chatter goes to its log folder, not into the test report.
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    const std::string chatter = dir.path() + "/output.txt";
+    posix_spawn_file_actions_addopen(&actions, 1, chatter.c_str(), O_WRONLY | O_CREAT, 0644);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    for (int i = 0; i < 1000 && pid > 0 && !answers(); ++i) usleep(10000);
   }
   // Asked to end; a service stuck on its sound device is then killed.
   ~OwnSpeechDispatcher() {
@@ -60,7 +70,18 @@ class OwnSpeechDispatcher {
     kill(pid, SIGKILL);
     waitpid(pid, nullptr, 0);
   }
-  bool ready() const { return pid > 0 && lq::testing::fileExists(socket); }
+  bool ready() const { return pid > 0 && answers(); }
+  // The socket exists before the service listens on it: ready once a
+  // connection is taken.
+  bool answers() const {
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    socket.copy(address.sun_path, sizeof address.sun_path - 1);
+    const bool ok = connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    close(fd);
+    return ok;
+  }
 
   lq::testing::TempDir dir;
   std::string socket;
