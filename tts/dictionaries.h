@@ -15,7 +15,7 @@ inline constexpr size_t kMaxExceptions = 15000;
 inline constexpr size_t kMaxAbbreviations = 2000;
 
 struct ExceptionEntry {
-  std::string word;       // upper case
+  std::string word;        // upper case
   std::string respelling;  // upper case
 };
 

@@ -54,6 +54,10 @@ struct TtsStages {
 
 TtsStages runTtsStages(TtsTextData& data, std::string_view text, double durationFactor,
                        double pitchFactor);
+// The stages one after the other, each under its heading line ("== tokens"
+// ...), every line ended by a line feed. Windows-1252.
+std::string formatTtsStages(const TtsStages& stages);
+
 // The MBROLA input lines of a text.
 Lines textToMbrolaLines(TtsTextData& data, std::string_view text, double durationFactor,
                         double pitchFactor);
