@@ -1,8 +1,8 @@
 // lqfala, the hands-on speech command, run as a user would run it.
 #include <gtest/gtest.h>
 
-#include "wav/wav_header.h"
 #include "testing/test_support.h"
+#include "wav/wav_header.h"
 
 namespace lq::speech {
 namespace {
@@ -21,6 +21,21 @@ TEST(Lqfala, PrintsDiphoneNotation) {
   const auto r = lq::testing::runProgram("lqfala", {"--diphones", "casa", "nova"}, "", dir.path());
   EXPECT_EQ(r.exitCode, 0);
   EXPECT_EQ(r.output, "[ k/A/ z/a][ n/O/ v/a]\n");
+}
+
+TEST(Lqfala, PrintsEveryTtsStageUnderItsHeading) {
+  lq::testing::TempDir dir;
+  const auto r =
+      lq::testing::runProgram("lqfala", {"--tts-stages", "Olá,", "mundo!"}, "", dir.path());
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  size_t at = 0;
+  for (const char* heading : {"== normalised\nOlá, mundo!\n", "== tokens\n[--]\n[XX]Olá\n",
+                              "== patterns\n", "== phonemes\n", "== mbrola\n;\n"}) {
+    const size_t found = r.output.find(heading, at);
+    ASSERT_NE(found, std::string::npos) << heading << " in\n" << r.output;
+    at = found;
+  }
+  EXPECT_NE(r.output.find(";mundo\nm "), std::string::npos) << r.output;
 }
 
 TEST(Lqfala, WritesWhatWouldBeHeard) {
