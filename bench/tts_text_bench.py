@@ -126,14 +126,19 @@ def map_espeak(raw):
             nasalise_last_vowel(names)
             continue
         if t == "N":  # nasal coda: the vowel before it becomes nasal
-            if prev in GLIDES and names and names[-1] in ("y", "w") and nxt:
+            final_s = nxt in ("s", "z", "S", "Z") and k + 2 == len(tokens)
+            if prev in GLIDES and names and names[-1] in ("y", "w") and nxt and not final_s:
                 names.pop()  # "eIN" before a consonant is our plain "en"
             nasalise_last_vowel(names)
             continue
         if t == "@":  # espeak's epenthetic vowel has no letter
             continue
-        if t in ("m", "n") and prev in ("&~", "a~", "e~", "i~", "o~", "u~") \
-                and nxt and not is_vowel_token(nxt):
+        if t in ("m", "n") and prev and (is_vowel_token(prev) or prev in GLIDES or "~" in prev) \
+                and nxt and not is_vowel_token(nxt) and nxt not in GLIDES:
+            # a nasal coda before a consonant: "eIm" and "om" are our "en" and "on"
+            if prev in GLIDES and names and names[-1] in ("y", "w"):
+                names.pop()
+            nasalise_last_vowel(names)
             continue
         if t in ("U", "I", "y", "j", "w"):
             if prev == "l" and t == "j" and nxt and is_vowel_token(nxt):
@@ -149,7 +154,7 @@ def map_espeak(raw):
         if t in ("*", "r"):
             names.append("r" if nxt and (is_vowel_token(nxt) or nxt in GLIDES) else "r2")
             continue
-        if t in ("s", "z", "S", "Z") and (not nxt or not is_vowel_token(nxt)):
+        if t in ("s", "z", "S", "Z") and (not nxt or not (is_vowel_token(nxt) or nxt in GLIDES)):
             names.append("s2")
             continue
         names.append(SIMPLE.get(t, t))
