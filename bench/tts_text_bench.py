@@ -5,8 +5,8 @@ Every all-lower-case word of a Debian word list is transcribed by our stages
 (build/bin/tts_text_bench) and by `espeak-ng -v pt-br -q -x`, whose phonemes
 are mapped onto our names. One word in five (chosen by a hash of the word) is
 held out: it is never looked at when the exceptions are written, and its
-figures are printed apart. Prints stress agreement, phoneme agreement
-(ignoring e/E and o/O), the most frequent disagreements, and the time of all
+figures are printed apart. Prints stress agreement (the same vowel stressed),
+phoneme agreement (the whole word alike, ignoring e/E and o/O), the most frequent disagreements, and the time of all
 stages over 100 000 words.
 
 usage: bench/tts_text_bench.py [--build DIR] [--words FILE] [--limit N]
@@ -171,13 +171,24 @@ def map_ours(text):
     return names, stressed
 
 
-def stress_from_end(names, stressed):
-    """Vowel nuclei after the stressed one; None when there is no stress."""
+def stress_place(names, stressed):
+    """Vowel nuclei before and after the stressed one; None without stress."""
     if stressed is None:
         return None
     while stressed < len(names) and names[stressed] not in NUCLEI:
         stressed += 1
-    return sum(1 for n in names[stressed + 1:] if n in NUCLEI)
+    before = sum(1 for n in names[:stressed] if n in NUCLEI)
+    return before, sum(1 for n in names[stressed + 1:] if n in NUCLEI)
+
+
+def same_stress(ours, espeak):
+    """The same vowel is stressed when it stands at the same place counted
+    from the start or from the end: the two sides may tell a glide from a
+    vowel differently elsewhere in the word ("rio" is i-u to us, i-w to
+    espeak-ng), which moves only one of the counts."""
+    if ours is None or espeak is None:
+        return ours == espeak
+    return ours[0] == espeak[0] or ours[1] == espeak[1]
 
 
 def fold(names):
@@ -195,7 +206,7 @@ def compare(words, ours, espeak):
         part = "held" if held_out(w) else "dev"
         s = stats[part]
         s[0] += 1
-        s[1] += stress_from_end(o_names, o_stress) == stress_from_end(e_names, e_stress)
+        s[1] += same_stress(stress_place(o_names, o_stress), stress_place(e_names, e_stress))
         same = fold(o_names) == fold(e_names)
         s[2] += same
         if same:

@@ -107,7 +107,7 @@ struct Scan {
 }  // namespace
 
 int findStress(std::string_view word) {
-  const std::string lower = lowerText(word);
+  std::string lower = lowerText(word);
   const int n = static_cast<int>(lower.size());
   bool anyVowel = false;
   for (int i = n; i >= 1; --i) {
@@ -117,6 +117,11 @@ int findStress(std::string_view word) {
   }
   if (!anyVowel) return 0;
   Scan scan;
+  // A plural in "-ns" is the plural of a word in "-m" ("homens", "imagens",
+  // "jardins") and keeps its stress: its "n" is read as that "m".
+  if (n >= 3 && lower[n - 1] == 's' && lower[n - 2] == 'n') {
+    lower[n - 2] = 'm';
+  }
   for (int i = n; i >= 1; --i) {
     if (scan.step(static_cast<unsigned char>(lower[i - 1]), i)) break;
   }
