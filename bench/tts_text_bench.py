@@ -151,6 +151,9 @@ def map_espeak(raw):
             else:
                 names.append(vowel)
             continue
+        if t == "l" and (not nxt or not (is_vowel_token(nxt) or nxt in GLIDES)):
+            names.append("w")  # espeak-ng's Brazilian coda l is spoken [w]
+            continue
         if t in ("*", "r"):
             names.append("r" if nxt and (is_vowel_token(nxt) or nxt in GLIDES) else "r2")
             continue
