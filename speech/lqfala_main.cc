@@ -25,7 +25,8 @@ int usage() {
                "       lqfala --number-words N\n"
                "       lqfala --diphones TEXT...\n"
                "       lqfala --tts-stages TEXT...\n"
-               "Speaks TEXT (UTF-8); with -w, writes what would be heard to FILE.wav.\n");
+               "Speaks TEXT (UTF-8); with -w, writes what would be heard to FILE.wav.\n"
+               "TEXT \"-\" reads the text from standard input.\n");
   return 2;
 }
 
@@ -47,6 +48,8 @@ int printDiphones(const std::string& text) {
   lq::diphone::diphoneFinish();
   return 0;
 }
+
+std::string standardInput();
 
 // Every text stage of the TTS engine, with its data from the installed
 // folder; durations and pitch as the tables give them (both factors 1).
@@ -70,6 +73,13 @@ std::string joined(const std::vector<std::string>& words) {
   return text;
 }
 
+std::string standardInput() {
+  std::string text;
+  char buffer[65536];
+  for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, stdin)) > 0;) text.append(buffer, n);
+  return text;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -79,7 +89,8 @@ int main(int argc, char** argv) {
     return printDiphones(joined({args.begin() + 1, args.end()}));
   }
   if (args.size() >= 2 && args[0] == "--tts-stages") {
-    return printTtsStages(joined({args.begin() + 1, args.end()}));
+    const bool fromInput = args.size() == 2 && args[1] == "-";
+    return printTtsStages(fromInput ? standardInput() : joined({args.begin() + 1, args.end()}));
   }
   std::string output;
   if (args.size() >= 2 && args[0] == "-w") {
@@ -87,7 +98,7 @@ int main(int argc, char** argv) {
     args.erase(args.begin(), args.begin() + 2);
   }
   if (args.empty() || args[0].starts_with("--")) return usage();
-  const std::string text = joined(args);
+  const std::string text = args.size() == 1 && args[0] == "-" ? standardInput() : joined(args);
 
   if (!output.empty()) {
     unlink(output.c_str());  // the capture device appends: start afresh
