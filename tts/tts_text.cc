@@ -34,6 +34,15 @@ std::string ttsTextLoadMessage(TtsTextLoad result) {
   return "";
 }
 
+TtsTextFiles ttsTextFilesFrom(const std::array<std::string, 5>& paths) {
+  return {paths[0], paths[1], paths[2], paths[3], paths[4]};
+}
+
+void releaseTtsText(TtsTextData& data) {
+  releaseRules(data.rules);
+  releaseDiphoneList(data.diphones);
+}
+
 TtsTextFiles ttsTextFilesIn(const std::string& folder, const std::string& baseName) {
   const std::string stem = folder + "/" + baseName;
   return {stem + ".nrl", stem + ".exc", stem + ".abr", stem + ".pro", stem + ".dfn"};

@@ -3,6 +3,7 @@
 // textToMbrolaLines for every text it speaks.
 #pragma once
 
+#include <array>
 #include <string>
 #include <string_view>
 
@@ -40,6 +41,11 @@ TtsTextLoad loadTtsText(const TtsTextFiles& files, TtsTextData& data, const Mess
 // The engine's message for a failed load ("Erro no arquivo de prosódia", ...),
 // Windows-1252; empty for kLoaded.
 std::string ttsTextLoadMessage(TtsTextLoad result);
+// The five files in the engine's order: rules, exceptions, abbreviations,
+// prosody, diphone list.
+TtsTextFiles ttsTextFilesFrom(const std::array<std::string, 5>& paths);
+// Drops the rules and the diphone list, as the engine does at its finish.
+void releaseTtsText(TtsTextData& data);
 // The five files of a folder with a base name ("portug").
 TtsTextFiles ttsTextFilesIn(const std::string& folder, const std::string& baseName = "portug");
 
