@@ -98,7 +98,7 @@ TEST_F(TtsTextTest, FilesInTheEnginesOrderAndRelease) {
   const TtsTextFiles files = ttsTextFilesFrom(
       {files_.rules, files_.exceptions, files_.abbreviations, files_.prosody, files_.diphones});
   ASSERT_EQ(loadTtsText(files, data_, [](std::string_view) {}), TtsTextLoad::kLoaded);
-  EXPECT_EQ(stages("casa").substr(0, 20), "== normalised\ncasa\n");
+  EXPECT_TRUE(stages("casa").starts_with("== normalised\ncasa\n"));
   EXPECT_FALSE(data_.diphones.diphones.empty());
   releaseTtsText(data_);
   EXPECT_TRUE(data_.diphones.diphones.empty());
