@@ -68,7 +68,11 @@ void readRange(ReviewCursor& cursor, const Range& range, bool keep) {
     const int partEnd = row == range.lastRow ? range.lastColumn : kLastColumn;
     showOnMagnifier(cursor);
     if (speech::speechState().sapiActive) {
-      if (cursor.column <= partEnd) speech::speak(rowText(row, cursor.column, partEnd));
+      // The server gets the row's part as one text, without the blanks
+      // that pad it to the edge.
+      std::string part = rowText(row, cursor.column, partEnd);
+      part.erase(part.find_last_not_of(" \0", std::string::npos, 2) + 1);
+      if (!part.empty()) speech::speak(part);
     } else {
       while (cursor.column <= partEnd && !console::keyPressed()) {
         readWord(cursor, partEnd);

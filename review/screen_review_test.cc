@@ -350,5 +350,13 @@ TEST_F(ReviewKeysTest, CtrlAltF9InTheLineEditorReviewsAndTheEditGoesOn) {
   EXPECT_NE(std::find(sounds.begin(), sounds.end(), "speak:1 1"), sounds.end());
 }
 
+TEST_F(ReviewKeysTest, WithASpeechServerEachRowGoesAsOneText) {
+  speech::speechState().sapiActive = true;
+  EXPECT_EQ(review(1, 3, typed("TL\x0b")), said({"speak:-----  xyz casa", "click", "speak:3 1"}));
+  EXPECT_EQ(review(12, 3, typed("IL\x0b")), said({"speak:-----  xyz", "click", "speak:3 12"}));
+  EXPECT_EQ(review(1, 2, typed("TL\x0b")), said({"click", "speak:2 1"}));
+  speech::speechState().sapiActive = false;
+}
+
 }  // namespace
 }  // namespace lq::review
