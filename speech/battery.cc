@@ -23,10 +23,12 @@ std::string field(const std::string& supply, const char* name) {
   return line;
 }
 
-// A field as a non-negative number, -1 when missing or not a number.
+// A field as a non-negative number, -1 when missing or not a number. At
+// most 15 digits (a thousand megawatt-hours in microwatt-hours), so that
+// the sums over every battery cannot overflow.
 long long number(const std::string& supply, const char* name) {
   const std::string text = field(supply, name);
-  if (text.empty() || text.size() > 18) return -1;
+  if (text.empty() || text.size() > 15) return -1;
   long long value = 0;
   for (char c : text) {
     if (c < '0' || c > '9') return -1;
