@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/event_log.h"
 #include "platform/ini.h"
 #include "platform/paths.h"
 #include "platform/text_encoding.h"
@@ -174,6 +175,7 @@ void openLink(std::string_view given) {
   const std::string cwd = currentDirectory();
   const LinkCommand command = linkCommand(target, cwd.empty() ? "/" : cwd);
   while (isSpeaking()) speechOutput().waitForEvent();
+  logEvent("link", target);
   if (target.empty() || !startDetached(command, cwd.empty() ? "/" : cwd)) playBeep();
   while (isSpeaking()) speechOutput().waitForEvent();
 }
