@@ -1,10 +1,12 @@
 // sndmerge: joins PCM WAV files, talking to the user all the way.
 #include "app/joiner.h"
 #include "console/console.h"
+#include "review/screen_review.h"
 #include "sapi/server_switch.h"
 
 int main(int argc, char** argv) {
   lq::console::takeCommandLine(argc, argv);
+  lq::review::installScreenReview();
   lq::sapi::installSpeechServers();
   lq::joiner::runJoiner();
 }

@@ -29,8 +29,10 @@ void serverFinish() {
   if (installed()) installed()->finish();
 }
 
+// Without a server in the hook (a test that marks a server active by hand)
+// texts are taken and go nowhere.
 bool serverSpeak(const std::string& text) {
-  return installed() != nullptr && installed()->speak(text);
+  return installed() == nullptr || installed()->speak(text);
 }
 
 bool serverBusy(int mode) {

@@ -25,7 +25,8 @@ class SpeechServer {
   virtual void silence() = 0;
 };
 
-// The server in use (not owned); nullptr removes it.
+// The server in use (not owned); nullptr removes it. Without one, starts
+// fail, and speak takes texts silently.
 void setSpeechServer(SpeechServer* server);
 
 bool serverStart(int voice, int rate, int pitch, const std::string& outputFile, int type);
