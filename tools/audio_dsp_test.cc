@@ -6,8 +6,8 @@
 #include <cmath>
 #include <numbers>
 
-#include "wav/wav_header.h"
 #include "tools/audio_probe.h"
+#include "wav/wav_header.h"
 
 namespace lq::sounds {
 namespace {

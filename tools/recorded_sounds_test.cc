@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "wav/wav_header.h"
 #include "testing/test_support.h"
 #include "tools/audio_dsp.h"
 #include "tools/audio_probe.h"
 #include "tools/sound_list.h"
+#include "wav/wav_header.h"
 
 namespace lq::sounds {
 namespace {

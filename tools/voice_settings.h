@@ -12,7 +12,7 @@ constexpr int kVoiceWordsPerMinute = 175;
 constexpr int kFastWordsPerMinute = 330;
 // espeak-ng's pitch setting (0-100). At this setting the voice's
 // fundamental is about 110 Hz, one period of 100 samples at 11025 Hz.
-constexpr int kVoicePitch = 40;
+constexpr int kVoicePitch = 68;
 // The diphone units are rendered without intonation, the words with a
 // narrow one.
 constexpr int kUnitPitchRange = 0;
