@@ -9,9 +9,15 @@
 namespace lq::voice {
 namespace {
 
-constexpr size_t kSnap = 6;            // a mark moves this far at most to meet a sign change
-constexpr size_t kEndMargin = 110;     // 10 ms before the next phoneme: its transition
-constexpr size_t kEdgeFade = 22;       // 2 ms, on edges that are not on a mark
+constexpr size_t kSnap = 6;         // a mark moves this far at most to meet a sign change
+constexpr size_t kEndMargin = 110;  // 10 ms before the next phoneme: its transition
+constexpr size_t kEdgeFade = 22;    // 2 ms, on edges that are not on a mark
+// A period this share as loud as the loudest one of the unit is still part
+// of its steady vowel.
+constexpr float kSteadyShare = 0.7f;
+// The last samples before a mark are tapered, so that an edge followed by
+// silence (a pause, a stop's closure) does not stop the waveform dead.
+constexpr size_t kTaper = 4;
 constexpr float kVoicedShare = 0.08f;  // of the loudest fundamental, to count as voiced
 
 // A second-order low-pass run forward and then backward, so it shifts no
@@ -62,6 +68,11 @@ std::vector<float> resampled(const std::vector<float>& x, size_t a, size_t b, si
   return out;
 }
 
+void taperEnd(std::vector<float>& s) {
+  for (size_t i = 0; i < std::min(kTaper, s.size()); ++i)
+    s[s.size() - 1 - i] *= static_cast<float>(i) / static_cast<float>(kTaper);
+}
+
 void fadeIn(std::vector<float>& s, size_t n) {
   n = std::min(n, s.size());
   for (size_t i = 0; i < n; ++i) s[i] *= static_cast<float>(i) / static_cast<float>(n);
@@ -105,12 +116,25 @@ UnitCut findUnitCut(const std::vector<float>& x, size_t begin, size_t stop) {
   const size_t target =
       std::min(x.size(), stop > begin + 2 * kEndMargin ? stop - kEndMargin : stop);
   cut.end = target;
-  for (auto m = marks.rbegin(); m != marks.rend(); ++m) {
-    if (*m > target) continue;
-    if (*m > cut.start + kUnitPeriod && target - *m < kUnitPeriod * 3 / 2) {
-      cut.end = snapToCrossing(x, *m);
-      cut.endsOnMark = true;
-    }
+  // The voiced marks of the unit, and how loud the period before each is.
+  std::vector<size_t> inside;
+  std::vector<float> loudness;
+  float loudest = 0;
+  for (size_t i = 1; i < marks.size(); ++i) {
+    if (marks[i] <= cut.start + kUnitPeriod || marks[i] > target) continue;
+    if (marks[i] - marks[i - 1] > 2 * kUnitPeriod) continue;
+    double sum = 0;
+    for (size_t k = marks[i - 1]; k < marks[i]; ++k) sum += double{x[k]} * x[k];
+    inside.push_back(marks[i]);
+    loudness.push_back(static_cast<float>(std::sqrt(sum / double(marks[i] - marks[i - 1]))));
+    loudest = std::max(loudest, loudness.back());
+  }
+  // The steady vowel ends at the last period still near full loudness: the
+  // fall after it is the carrier's decay into its next consonant.
+  for (size_t i = inside.size(); i-- > 0;) {
+    if (loudness[i] < kSteadyShare * loudest) continue;
+    cut.end = snapToCrossing(x, inside[i]);
+    cut.endsOnMark = true;
     break;
   }
   return cut;
@@ -145,6 +169,7 @@ ShapedUnit cutUnit(const Rendering& r, size_t firstPhoneme, size_t tailPhonemes,
     fadeOut(unit.samples, kEdgeFade);
     return unit;
   }
+  taperEnd(unit.samples);
   if (stressed) {
     // The last period, between the last two marks, made exactly one unit
     // period long and repeated: the stressed vowel holds on, and the
@@ -154,7 +179,8 @@ ShapedUnit cutUnit(const Rendering& r, size_t firstPhoneme, size_t tailPhonemes,
     if (last != marks.begin() && last != marks.end()) {
       const size_t from = snapToCrossing(x, *(last - 1));
       if (from + kUnitPeriod / 2 < cut.end && cut.end - from < 2 * kUnitPeriod) {
-        const std::vector<float> period = resampled(x, from, cut.end, kUnitPeriod);
+        std::vector<float> period = resampled(x, from, cut.end, kUnitPeriod);
+        taperEnd(period);
         for (size_t i = 0; i < kStressPeriods; ++i)
           unit.samples.insert(unit.samples.end(), period.begin(), period.end());
       }
