@@ -102,17 +102,21 @@ def lpc(x, order=10):
 
 
 def shaped8(x):
-    """8 bits with error feedback shaped like the sound's own spectrum
-    envelope, as the build tools convert (tools/audio_dsp.cc)."""
-    a = lpc(x) * 0.9 ** np.arange(11)
+    """8 bits with error feedback shaped like the sound's own spectral
+    envelope over 20 ms frames, as the build tools convert
+    (tools/audio_dsp.cc)."""
     out = np.empty_like(x)
-    noise = np.zeros(11)
-    for i, v in enumerate(x * 127):
-        want = v - np.dot(a[1:], noise[:10])
-        q = min(127.0, max(-128.0, round(want)))
-        noise[1:] = noise[:-1]
-        noise[0] = q - v
-        out[i] = q
+    noise = np.zeros(10)
+    frame = 220
+    for start in range(0, len(x), frame):
+        around = x[max(0, start - frame // 2):start + frame * 3 // 2]
+        a = lpc(around) * 0.9 ** np.arange(11)
+        for i in range(start, min(len(x), start + frame)):
+            v = x[i] * 127
+            q = 0.0 if x[i] == 0 else min(127.0, max(-128.0, round(v - np.dot(a[1:], noise))))
+            noise[1:] = noise[:-1]
+            noise[0] = q - v
+            out[i] = q
     return out / 128
 
 

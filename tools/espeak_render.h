@@ -13,7 +13,7 @@ namespace lq::sounds {
 struct EspeakSettings {
   std::string voice = kVoiceName;
   int wordsPerMinute = kVoiceWordsPerMinute;
-  int pitch = kVoicePitch;
+  int pitch = kWordPitch;
   int pitchRange = kWordPitchRange;
 };
 

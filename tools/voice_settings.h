@@ -10,12 +10,13 @@ constexpr int kVoiceWordsPerMinute = 175;
 // The rate of the "rapido/" twins: the speech-cutting option drops every
 // other pitch period, so the twins are made about that much faster.
 constexpr int kFastWordsPerMinute = 330;
-// espeak-ng's pitch setting (0-100). At this setting the voice's
-// fundamental is about 110 Hz, one period of 100 samples at 11025 Hz.
-constexpr int kVoicePitch = 68;
-// The diphone units are rendered without intonation, the words with a
-// narrow one.
+// espeak-ng's pitch settings (0-100). The units are rendered without
+// intonation, at a fundamental of 99.3 Hz: one period is 111 samples at
+// 11025 Hz. The words keep espeak-ng's usual intonation around about the
+// same pitch.
+constexpr int kUnitPitch = 60;
 constexpr int kUnitPitchRange = 0;
-constexpr int kWordPitchRange = 25;
+constexpr int kWordPitch = 46;
+constexpr int kWordPitchRange = 50;
 
 }  // namespace lq::sounds

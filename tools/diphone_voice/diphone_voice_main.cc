@@ -20,6 +20,8 @@ using namespace lq::voice;
 namespace dsp = lq::sounds;
 
 constexpr size_t kMaxUnitSamples = 65535;
+// Below one and a half 8-bit steps a sample is silence once converted.
+constexpr float kEightBitSilence = 1.5f / 128;
 
 void putLe(std::string& out, uint32_t value, int bytes) {
   for (int i = 0; i < bytes; ++i) out += static_cast<char>((value >> (8 * i)) & 0xFF);
@@ -97,8 +99,11 @@ int main(int argc, char** argv) {
   stopRenderer();
   const std::vector<double> gains = levellingGains(specs, cuts);
   std::vector<std::vector<uint8_t>> units;
-  for (size_t i = 0; i < cuts.size(); ++i)
-    units.push_back(dsp::toUnsigned8Shaped(dsp::scaleSoftly(cuts[i].samples, gains[i])));
+  for (size_t i = 0; i < cuts.size(); ++i) {
+    std::vector<float> unit = dsp::scaleSoftly(cuts[i].samples, gains[i]);
+    releaseIntoSilence(unit, kEightBitSilence);
+    units.push_back(dsp::toUnsigned8Shaped(unit));
+  }
   if (!writeDatabase(argv[1], specs, units)) {
     std::fprintf(stderr, "diphone_voice: cannot write into %s\n", argv[1]);
     return 1;

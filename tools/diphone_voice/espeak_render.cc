@@ -33,7 +33,7 @@ bool startRenderer() {
   if (espeak_SetVoiceByName(lq::sounds::kVoiceName) != EE_OK) return false;
   espeak_SetSynthCallback(collect);
   espeak_SetParameter(espeakRATE, lq::sounds::kVoiceWordsPerMinute, 0);
-  espeak_SetParameter(espeakPITCH, lq::sounds::kVoicePitch, 0);
+  espeak_SetParameter(espeakPITCH, lq::sounds::kUnitPitch, 0);
   espeak_SetParameter(espeakRANGE, lq::sounds::kUnitPitchRange, 0);
   espeak_SetParameter(espeakVOLUME, 100, 0);
   return true;

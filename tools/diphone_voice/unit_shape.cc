@@ -9,7 +9,11 @@
 namespace lq::voice {
 namespace {
 
-constexpr size_t kSnap = 6;         // a mark moves this far at most to meet a sign change
+// A mark moves this far at most, to the upward sign change of the waveform
+// in the quietest part of its period: the edges of two units then meet
+// near zero, and slowly.
+constexpr size_t kSnap = kUnitPeriod / 2;
+constexpr size_t kQuietWindow = 4;  // samples on each side of a sign change
 constexpr size_t kEndMargin = 110;  // 10 ms before the next phoneme: its transition
 constexpr size_t kEdgeFade = 22;    // 2 ms, on edges that are not on a mark
 // A period this share as loud as the loudest one of the unit is still part
@@ -17,7 +21,7 @@ constexpr size_t kEdgeFade = 22;    // 2 ms, on edges that are not on a mark
 constexpr float kSteadyShare = 0.7f;
 // The last samples before a mark are tapered, so that an edge followed by
 // silence (a pause, a stop's closure) does not stop the waveform dead.
-constexpr size_t kTaper = 4;
+constexpr size_t kTaper = 8;
 constexpr float kVoicedShare = 0.08f;  // of the loudest fundamental, to count as voiced
 
 // A second-order low-pass run forward and then backward, so it shifts no
@@ -41,16 +45,17 @@ std::vector<float> zeroPhaseLowPass(const std::vector<float>& x, double cutoff) 
   return y;
 }
 
-// The upward sign change of x nearest to at (within kSnap) where the two
-// samples around it are smallest; at itself when there is none.
+// The upward sign change of x within kSnap of at whose surroundings are
+// quietest; at itself when there is none.
 size_t snapToCrossing(const std::vector<float>& x, size_t at) {
   size_t best = at;
   float quietest = 1e9f;
-  const size_t from = at > kSnap ? at - kSnap : 1;
-  for (size_t i = std::max<size_t>(from, 1); i <= at + kSnap && i < x.size(); ++i) {
+  const size_t from = std::max(at > kSnap ? at - kSnap : 0, kQuietWindow);
+  for (size_t i = from; i < at + kSnap && i + kQuietWindow < x.size(); ++i) {
     if (!(x[i - 1] < 0 && x[i] >= 0)) continue;
-    const float size = std::fabs(x[i - 1]) + std::fabs(x[i]);
-    if (size < quietest) quietest = size, best = i;
+    float around = 0;
+    for (size_t k = i - kQuietWindow; k < i + kQuietWindow; ++k) around += std::fabs(x[k]);
+    if (around < quietest) quietest = around, best = i;
   }
   return best;
 }
@@ -138,6 +143,20 @@ UnitCut findUnitCut(const std::vector<float>& x, size_t begin, size_t stop) {
     break;
   }
   return cut;
+}
+
+void releaseIntoSilence(std::vector<float>& unit, float silence) {
+  constexpr size_t kFlatRun = 20;  // 1.8 ms of silence
+  constexpr size_t kRelease = 11;  // 1 ms
+  size_t quiet = 0;                // silent samples in a row up to here
+  for (size_t i = 0; i < unit.size(); ++i) {
+    quiet = std::fabs(unit[i]) < silence ? quiet + 1 : 0;
+    if (quiet != kFlatRun) continue;
+    const size_t stop = i + 1 - kFlatRun;  // the first silent sample
+    if (stop == 0 || std::fabs(unit[stop - 1]) < silence / 4) continue;
+    for (size_t k = 1; k <= std::min(kRelease, stop); ++k)
+      unit[stop - k] *= static_cast<float>(k - 1) / static_cast<float>(kRelease);
+  }
 }
 
 std::vector<float> toUnitRate(const Rendering& r) {

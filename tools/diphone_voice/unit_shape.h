@@ -16,7 +16,7 @@ namespace lq::voice {
 // whole and cuts the default 400 samples from an unstressed one, so the
 // last kStressPeriods periods of a voiced unit are its stress. Any cut that
 // is a whole number of these periods ends the unit on a pitch mark.
-constexpr size_t kUnitPeriod = 100;
+constexpr size_t kUnitPeriod = 111;
 constexpr size_t kStressPeriods = 4;
 
 // Where the upward zero crossings of the fundamental lie: one a period,
@@ -45,6 +45,12 @@ struct ShapedUnit {
 // appended when it ends voiced and stressed is asked for. Edges that are
 // not on a pitch mark are faded.
 ShapedUnit cutUnit(const Rendering& r, size_t firstPhoneme, size_t tailPhonemes, bool stressed);
+
+// Where a sound stops into digital silence inside a unit (a stop's burst
+// before the gap that precedes its vowel), its last millisecond is faded
+// so that the waveform does not stop dead. silence is the level below
+// which a sample counts as silent.
+void releaseIntoSilence(std::vector<float>& unit, float silence);
 
 // Halves a 22050 Hz rendering to 11025 Hz.
 std::vector<float> toUnitRate(const Rendering& r);
