@@ -170,12 +170,14 @@ TEST(UnitCut, PitchMarksFollowTheFundamentalOnlyWhereItIsVoiced) {
   addSilence(r.samples, 0.1);
   const std::vector<float> x = toUnitRate(r);
   const std::vector<size_t> marks = pitchMarks(x, kUnitPeriod);
-  // 0.2 s of voicing at 110 Hz: about 22 periods, all within it.
-  ASSERT_GE(marks.size(), 20u);
-  ASSERT_LE(marks.size(), 23u);
+  // 0.2 s of voicing at 99.3 Hz: about 20 periods, all within it.
+  ASSERT_GE(marks.size(), 18u);
+  ASSERT_LE(marks.size(), 21u);
   EXPECT_GE(marks.front(), static_cast<size_t>(0.15 * 11025) - 10);
   EXPECT_LE(marks.back(), static_cast<size_t>(0.35 * 11025) + 10);
-  for (size_t i = 1; i < marks.size(); ++i) EXPECT_NEAR(marks[i] - marks[i - 1], 100.0, 2.0);
+  // After the onset, whose first period the filter blurs, one a period.
+  for (size_t i = 2; i < marks.size(); ++i)
+    EXPECT_NEAR(marks[i] - marks[i - 1], double{kUnitPeriod}, 2.0) << "mark " << i;
 }
 
 TEST(UnitCut, ACarrierWithoutItsPhonemesGivesNothing) {

@@ -73,6 +73,26 @@ std::vector<float> resampled(const std::vector<float>& x, size_t a, size_t b, si
   return out;
 }
 
+// The length of the period that ends at end: the lag, within a fifth of
+// the unit period, at which the period before it is most alike; the unit
+// period itself when nothing is alike.
+size_t periodBefore(const std::vector<float>& x, size_t end) {
+  size_t bestLag = kUnitPeriod;
+  double best = 0.5;  // weaker likeness is no period
+  for (size_t lag = kUnitPeriod * 4 / 5; lag <= kUnitPeriod * 6 / 5; ++lag) {
+    if (end < lag + kUnitPeriod) break;
+    double both = 0, a = 0, b = 0;
+    for (size_t i = end - kUnitPeriod; i < end; ++i) {
+      both += double{x[i]} * x[i - lag];
+      a += double{x[i]} * x[i];
+      b += double{x[i - lag]} * x[i - lag];
+    }
+    const double likeness = a > 0 && b > 0 ? both / std::sqrt(a * b) : 0;
+    if (likeness > best) best = likeness, bestLag = lag;
+  }
+  return bestLag;
+}
+
 void taperEnd(std::vector<float>& s) {
   for (size_t i = 0; i < std::min(kTaper, s.size()); ++i)
     s[s.size() - 1 - i] *= static_cast<float>(i) / static_cast<float>(kTaper);
@@ -108,7 +128,7 @@ std::vector<size_t> pitchMarks(const std::vector<float>& x, size_t period) {
   return marks;
 }
 
-UnitCut findUnitCut(const std::vector<float>& x, size_t begin, size_t stop) {
+UnitCut findUnitCut(const std::vector<float>& x, size_t begin, size_t stop, bool vowelEnd) {
   UnitCut cut;
   const std::vector<size_t> marks = pitchMarks(x, kUnitPeriod);
   cut.start = std::min(begin, x.size());
@@ -118,8 +138,10 @@ UnitCut findUnitCut(const std::vector<float>& x, size_t begin, size_t stop) {
     if (m <= begin + kUnitPeriod / 2) cut.start = snapToCrossing(x, m), cut.startsOnMark = true;
     break;
   }
-  const size_t target =
-      std::min(x.size(), stop > begin + 2 * kEndMargin ? stop - kEndMargin : stop);
+  // A vowel ends before its transition into the next consonant; a
+  // consonant runs up to the next phoneme.
+  const size_t margin = vowelEnd ? kEndMargin : 0;
+  const size_t target = std::min(x.size(), stop > begin + 2 * margin ? stop - margin : stop);
   cut.end = target;
   // The voiced marks of the unit, and how loud the period before each is.
   std::vector<size_t> inside;
@@ -137,7 +159,8 @@ UnitCut findUnitCut(const std::vector<float>& x, size_t begin, size_t stop) {
   // The steady vowel ends at the last period still near full loudness: the
   // fall after it is the carrier's decay into its next consonant.
   for (size_t i = inside.size(); i-- > 0;) {
-    if (loudness[i] < kSteadyShare * loudest) continue;
+    if (vowelEnd && loudness[i] < kSteadyShare * loudest) continue;
+    if (!vowelEnd && target - inside[i] > kUnitPeriod * 3 / 2) break;
     cut.end = snapToCrossing(x, inside[i]);
     cut.endsOnMark = true;
     break;
@@ -177,7 +200,8 @@ ShapedUnit cutUnit(const Rendering& r, size_t firstPhoneme, size_t tailPhonemes,
     return wideAt * lq::sounds::kSoundRate / static_cast<size_t>(r.sampleRate);
   };
   const size_t stop = r.phonemeStarts[endPhoneme];
-  const UnitCut cut = findUnitCut(x, narrow(r.phonemeStarts[firstPhoneme]), narrow(stop));
+  const UnitCut cut =
+      findUnitCut(x, narrow(r.phonemeStarts[firstPhoneme]), narrow(stop), tailPhonemes == 0);
   ShapedUnit unit;
   if (cut.end <= cut.start) return unit;
   unit.samples.assign(x.begin() + static_cast<long>(cut.start),
@@ -189,22 +213,19 @@ ShapedUnit cutUnit(const Rendering& r, size_t firstPhoneme, size_t tailPhonemes,
     return unit;
   }
   taperEnd(unit.samples);
-  if (stressed) {
-    // The last period, between the last two marks, made exactly one unit
-    // period long and repeated: the stressed vowel holds on, and the
-    // synthesizer's cut of an unstressed unit ends on a mark again.
-    const std::vector<size_t> marks = pitchMarks(x, kUnitPeriod);
-    auto last = std::lower_bound(marks.begin(), marks.end(), cut.end - kSnap);
-    if (last != marks.begin() && last != marks.end()) {
-      const size_t from = snapToCrossing(x, *(last - 1));
-      if (from + kUnitPeriod / 2 < cut.end && cut.end - from < 2 * kUnitPeriod) {
-        std::vector<float> period = resampled(x, from, cut.end, kUnitPeriod);
-        taperEnd(period);
-        for (size_t i = 0; i < kStressPeriods; ++i)
-          unit.samples.insert(unit.samples.end(), period.begin(), period.end());
-      }
+  if (stressed && cut.end > cut.start + 2 * kUnitPeriod) {
+    // The last period, from the same phase one period earlier, made exactly
+    // one unit period long and repeated: the stressed vowel holds on, and
+    // the synthesizer's cut of an unstressed unit ends on a mark again.
+    const size_t from = cut.end - periodBefore(x, cut.end);
+    if (from > cut.start) {
+      std::vector<float> period = resampled(x, from, cut.end, kUnitPeriod);
+      taperEnd(period);
+      for (size_t i = 0; i < kStressPeriods; ++i)
+        unit.samples.insert(unit.samples.end(), period.begin(), period.end());
     }
   }
+
   return unit;
 }
 

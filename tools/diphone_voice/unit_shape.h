@@ -31,9 +31,11 @@ struct UnitCut {
   bool endsOnMark = false;
 };
 
-// Where the unit lies in x (at 11025 Hz): from phoneme begin to the end of
-// the steady part before phoneme stop (times in samples at 11025 Hz).
-UnitCut findUnitCut(const std::vector<float>& x, size_t begin, size_t stop);
+// Where the unit lies in x (at 11025 Hz): from phoneme begin to phoneme
+// stop (times in samples at 11025 Hz); a unit that ends in a vowel ends
+// with the last steady period of it, before the fall into the next
+// consonant.
+UnitCut findUnitCut(const std::vector<float>& x, size_t begin, size_t stop, bool vowelEnd);
 
 struct ShapedUnit {
   std::vector<float> samples;  // signed, unscaled
