@@ -136,18 +136,20 @@ TEST(UnitCut, EdgesAndEveryStressCutSitOnTheSamePhase) {
     const ShapedUnit plain = cutUnit(r, 2, 0, false);
     const ShapedUnit stressed = cutUnit(r, 2, 0, true);
     ASSERT_TRUE(stressed.voiced);
-    // The stressed unit is the plain one and kStressPeriods more periods.
-    ASSERT_EQ(stressed.samples.size(), plain.samples.size() + kStressPeriods * kUnitPeriod);
+    // The stressed unit is the plain one and the 400 samples of stress.
+    ASSERT_EQ(stressed.samples.size(), plain.samples.size() + kStressSamples);
     EXPECT_TRUE(std::equal(plain.samples.begin(), plain.samples.end(), stressed.samples.begin()));
-    // Cutting any whole number of those periods off ends on a rising zero
-    // crossing, as does the whole unit: the next unit carries on the period.
+    // The whole unit, the unit less the synthesizer's cut, and every stress
+    // period end on a rising zero crossing: the next unit carries on.
     float peak = 0;
     for (float v : stressed.samples) peak = std::max(peak, std::fabs(v));
-    for (size_t k = 0; k <= kStressPeriods; ++k) {
-      const size_t end = stressed.samples.size() - k * kUnitPeriod;
+    std::vector<size_t> ends = {plain.samples.size()};
+    for (size_t length : kStressPeriodLengths) ends.push_back(ends.back() + length);
+    for (size_t k = 0; k < ends.size(); ++k) {
+      const size_t end = ends[k];
       // The last sample kept is near zero, and where more follows, the
       // waveform rises through it.
-      EXPECT_LE(std::fabs(stressed.samples[end - 1]), 0.1f * peak) << "cut of " << k << " periods";
+      EXPECT_LE(std::fabs(stressed.samples[end - 1]), 0.1f * peak) << "end " << k;
       if (end + 2 < stressed.samples.size()) {
         EXPECT_GT(stressed.samples[end + 2], stressed.samples[end - 1]) << "cut of " << k;
       }
@@ -238,15 +240,25 @@ TEST(BuiltVoice, StopsKeepTheirClosureAndStressedVowelsHoldOnePeriod) {
       EXPECT_LT(rmsOf(u.samples, 0, 220), 0.25f * rmsOf(u.samples, 0, u.samples.size())) << u.name;
     }
     if (u.name.size() <= 2 || !endsInVowel(u.name)) continue;
-    // The stress periods repeat one period of the vowel.
+    // The stress periods repeat one period of the vowel, each a little
+    // shorter: the last two, brought to one length, are alike.
     const size_t n = u.samples.size();
-    ASSERT_GT(n, kStressPeriods * kUnitPeriod) << u.name;
+    ASSERT_GT(n, kStressSamples + kUnitPeriod) << u.name;
+    const size_t last = kStressPeriodLengths[3], before = kStressPeriodLengths[2];
     double difference = 0;
-    for (size_t i = n - (kStressPeriods - 1) * kUnitPeriod; i < n; ++i)
-      difference += std::fabs(u.samples[i] - u.samples[i - kUnitPeriod]);
-    difference /= static_cast<double>((kStressPeriods - 1) * kUnitPeriod);
-    EXPECT_LT(difference, 0.03) << u.name;
-    EXPECT_GT(rmsOf(u.samples, n - kUnitPeriod, n), 0.05f) << u.name << " fades out";
+    for (size_t i = 0; i < last; ++i) {
+      const double at = static_cast<double>(n - last - before) + double(i * before) / double(last);
+      const auto j = static_cast<size_t>(at);
+      const double earlier = u.samples[j] + (at - double(j)) * (u.samples[j + 1] - u.samples[j]);
+      difference += std::fabs(u.samples[n - last + i] - earlier);
+    }
+    // The 8-bit steps alone make about 0.02 of difference.
+    EXPECT_LT(difference / static_cast<double>(last), 0.05) << u.name;
+    EXPECT_GT(rmsOf(u.samples, n - last, n), 0.05f) << u.name << " fades out";
+    // Played whole, or less the synthesizer's default cut, the unit stops
+    // near zero: it does not click into a pause or a closure.
+    EXPECT_LE(std::fabs(u.samples[n - 1]), 3 / 128.0f) << u.name;
+    EXPECT_LE(std::fabs(u.samples[n - kStressSamples - 1]), 3 / 128.0f) << u.name;
   }
 }
 

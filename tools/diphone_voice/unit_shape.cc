@@ -214,15 +214,16 @@ ShapedUnit cutUnit(const Rendering& r, size_t firstPhoneme, size_t tailPhonemes,
   }
   taperEnd(unit.samples);
   if (stressed && cut.end > cut.start + 2 * kUnitPeriod) {
-    // The last period, from the same phase one period earlier, made exactly
-    // one unit period long and repeated: the stressed vowel holds on, and
-    // the synthesizer's cut of an unstressed unit ends on a mark again.
+    // The last period, from the same phase one period earlier, repeated at
+    // the stress lengths: the synthesizer's cut of an unstressed unit ends
+    // on a mark again.
     const size_t from = cut.end - periodBefore(x, cut.end);
     if (from > cut.start) {
-      std::vector<float> period = resampled(x, from, cut.end, kUnitPeriod);
-      taperEnd(period);
-      for (size_t i = 0; i < kStressPeriods; ++i)
+      for (const size_t length : kStressPeriodLengths) {
+        std::vector<float> period = resampled(x, from, cut.end, length);
+        taperEnd(period);
         unit.samples.insert(unit.samples.end(), period.begin(), period.end());
+      }
     }
   }
 

@@ -11,13 +11,16 @@
 
 namespace lq::voice {
 
-// The period every unit is rendered at (11025 Hz / 100 = 110 Hz), and the
-// lengthening of a stressed vowel: the synthesizer plays a stressed unit
-// whole and cuts the default 400 samples from an unstressed one, so the
-// last kStressPeriods periods of a voiced unit are its stress. Any cut that
-// is a whole number of these periods ends the unit on a pitch mark.
+// The period every unit is rendered at: 11025 Hz / 111 = 99.3 Hz.
 constexpr size_t kUnitPeriod = 111;
-constexpr size_t kStressPeriods = 4;
+// The lengthening of a stressed vowel. The synthesizer plays a stressed
+// unit whole and cuts 400 samples (its default) from an unstressed one, so
+// a voiced unit ends with 400 samples of stress: its last period repeated
+// four times, each a little shorter, so that the stressed vowel rises in
+// pitch (to about 115 Hz) as Portuguese stress does. Both the whole unit
+// and the unit less those 400 samples end on a pitch mark.
+constexpr size_t kStressPeriodLengths[] = {105, 101, 98, 96};
+constexpr size_t kStressSamples = 400;
 
 // Where the upward zero crossings of the fundamental lie: one a period,
 // found on a zero-phase low-pass of the sound around period samples, and
@@ -43,7 +46,7 @@ struct ShapedUnit {
 };
 
 // The unit cut from phoneme firstPhoneme to tailPhonemes phonemes before the
-// last "p" of the carrier word, with kStressPeriods periods of its last one
+// last "p" of the carrier word, with the stress periods made from its last one
 // appended when it ends voiced and stressed is asked for. Edges that are
 // not on a pitch mark are faded.
 ShapedUnit cutUnit(const Rendering& r, size_t firstPhoneme, size_t tailPhonemes, bool stressed);
