@@ -126,7 +126,8 @@ TEST(UnitCut, AStopKeepsItsClosureAndLosesTheDecayBeforeTheNextConsonant) {
   // steady middle (a decay would have made it several dB quieter).
   const size_t n = unit.samples.size();
   const float steady = rmsOf(unit.samples, n - 800, n - 600);
-  EXPECT_NEAR(rmsOf(unit.samples, n - kUnitPeriod, n) / steady, 1.0f, 0.1f);
+  // (The last period but one: the very last is tapered into its edge.)
+  EXPECT_NEAR(rmsOf(unit.samples, n - 2 * kUnitPeriod, n - kUnitPeriod) / steady, 1.0f, 0.1f);
   // The vowel of the unit is about 120 ms long (no tail of the carrier).
   EXPECT_LT(n, static_cast<size_t>((0.06 + 0.015 + 0.13) * 11025));
 }

@@ -21,7 +21,7 @@ constexpr size_t kEdgeFade = 22;    // 2 ms, on edges that are not on a mark
 constexpr float kSteadyShare = 0.7f;
 // The last samples before a mark are tapered, so that an edge followed by
 // silence (a pause, a stop's closure) does not stop the waveform dead.
-constexpr size_t kTaper = 8;
+constexpr size_t kTaper = 22;  // 2 ms
 constexpr float kVoicedShare = 0.08f;  // of the loudest fundamental, to count as voiced
 
 // A second-order low-pass run forward and then backward, so it shifts no
@@ -94,8 +94,12 @@ size_t periodBefore(const std::vector<float>& x, size_t end) {
 }
 
 void taperEnd(std::vector<float>& s) {
-  for (size_t i = 0; i < std::min(kTaper, s.size()); ++i)
-    s[s.size() - 1 - i] *= static_cast<float>(i) / static_cast<float>(kTaper);
+  // Squared, so that the last samples are near zero even where the
+  // waveform crosses zero steeply (an open vowel's strong first formant).
+  for (size_t i = 0; i < std::min(kTaper, s.size()); ++i) {
+    const float ramp = static_cast<float>(i) / static_cast<float>(kTaper);
+    s[s.size() - 1 - i] *= ramp * ramp;
+  }
 }
 
 void fadeIn(std::vector<float>& s, size_t n) {
@@ -137,6 +141,12 @@ UnitCut findUnitCut(const std::vector<float>& x, size_t begin, size_t stop, bool
     if (m + kUnitPeriod / 4 < begin) continue;
     if (m <= begin + kUnitPeriod / 2) cut.start = snapToCrossing(x, m), cut.startsOnMark = true;
     break;
+  }
+  // Never more than a quarter period of the phoneme before: it would
+  // sound inside the unit.
+  if (cut.startsOnMark && cut.start + kUnitPeriod / 4 < begin) {
+    cut.start = begin;
+    cut.startsOnMark = false;
   }
   // A vowel ends before its transition into the next consonant; a
   // consonant runs up to the next phoneme.
