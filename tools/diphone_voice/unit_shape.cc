@@ -21,7 +21,7 @@ constexpr size_t kEdgeFade = 22;    // 2 ms, on edges that are not on a mark
 constexpr float kSteadyShare = 0.7f;
 // The last samples before a mark are tapered, so that an edge followed by
 // silence (a pause, a stop's closure) does not stop the waveform dead.
-constexpr size_t kTaper = 22;  // 2 ms
+constexpr size_t kTaper = 22;          // 2 ms
 constexpr float kVoicedShare = 0.08f;  // of the loudest fundamental, to count as voiced
 
 // A second-order low-pass run forward and then backward, so it shifts no
@@ -113,6 +113,25 @@ void fadeOut(std::vector<float>& s, size_t n) {
     s[s.size() - 1 - i] *= static_cast<float>(i) / static_cast<float>(n);
 }
 
+// Where the closure before a stop starts: the silence that ends at begin,
+// or within 15 ms before it (the event may fall inside the burst), looked
+// for at most kLongestClosure back. begin itself when there is none.
+size_t closureStart(const std::vector<float>& x, size_t begin) {
+  constexpr size_t kLongestClosure = 1100;  // 100 ms
+  constexpr size_t kBurstSlack = 165;       // 15 ms
+  constexpr size_t kShortestClosure = 55;   // 5 ms
+  constexpr float kClosureLevel = 0.002f;   // about -54 dB
+  begin = std::min(begin, x.size());
+  size_t end = begin;  // one past the closure
+  while (end > 0 && begin - end < kBurstSlack && std::fabs(x[end - 1]) >= kClosureLevel) --end;
+  size_t start = end;
+  while (start > 0 && begin - start < kLongestClosure && std::fabs(x[start - 1]) < kClosureLevel)
+    --start;
+  if (end - start < kShortestClosure) return begin;
+  // Keep clear of the very end of the sound before.
+  return std::min(end, start + kEdgeFade);
+}
+
 }  // namespace
 
 std::vector<size_t> pitchMarks(const std::vector<float>& x, size_t period) {
@@ -146,6 +165,13 @@ UnitCut findUnitCut(const std::vector<float>& x, size_t begin, size_t stop, bool
   // sound inside the unit.
   if (cut.startsOnMark && cut.start + kUnitPeriod / 4 < begin) {
     cut.start = begin;
+    cut.startsOnMark = false;
+  }
+  // A stop's event marks its burst: the silence of its closure before it
+  // belongs to the unit.
+  const size_t closure = closureStart(x, begin);
+  if (closure < begin) {
+    cut.start = closure;
     cut.startsOnMark = false;
   }
   // A vowel ends before its transition into the next consonant; a
