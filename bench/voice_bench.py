@@ -103,17 +103,18 @@ def lpc(x, order=10):
 
 def shaped8(x):
     """8 bits with error feedback shaped like the sound's own spectral
-    envelope over 20 ms frames, as the build tools convert
+    envelope over 10 ms frames, as the build tools convert
     (tools/audio_dsp.cc)."""
+    order, frame = 20, 110
     out = np.empty_like(x)
-    noise = np.zeros(10)
-    frame = 220
+    noise = np.zeros(order)
     for start in range(0, len(x), frame):
         around = x[max(0, start - frame // 2):start + frame * 3 // 2]
-        a = lpc(around) * 0.9 ** np.arange(11)
+        a = lpc(around, order) * 0.98 ** np.arange(order + 1)
         for i in range(start, min(len(x), start + frame)):
             v = x[i] * 127
-            q = 0.0 if x[i] == 0 else min(127.0, max(-128.0, round(v - np.dot(a[1:], noise))))
+            feedback = min(16.0, max(-16.0, float(np.dot(a[1:], noise))))
+            q = 0.0 if x[i] == 0 else min(127.0, max(-128.0, round(v - feedback)))
             noise[1:] = noise[:-1]
             noise[0] = q - v
             out[i] = q

@@ -48,11 +48,16 @@ float softLimit(float x) {
   return static_cast<float>(x < 0 ? -bent : bent);
 }
 
-constexpr int kPredictionOrder = 10;
-constexpr size_t kShapingFrame = 220;  // 20 ms at 11025 Hz
-// Bandwidth widening of the noise filter: keeps its peaks broad and its
-// gain moderate.
-constexpr double kShapingWidening = 0.9;
+// Chosen by measurement (bench/voice_bench.py): on espeak-ng's own speech
+// this halves what 8-bit conversion adds to the mel-cepstral distance.
+constexpr int kPredictionOrder = 20;
+constexpr size_t kShapingFrame = 110;  // 10 ms at 11025 Hz
+// Bandwidth widening of the noise filter: keeps its peaks a little broader
+// and its gain bounded.
+constexpr double kShapingWidening = 0.98;
+// The most the fed-back noise may move a sample, in 8-bit steps: a filter
+// with a high gain cannot run away.
+constexpr double kMostFeedback = 16;
 
 // Linear prediction coefficients a[1..order] (a[0] = 1) of the samples, by
 // the autocorrelation method; all zero for a silent stretch.
@@ -168,7 +173,9 @@ std::vector<uint8_t> toUnsigned8Shaped(const Samples& in) {
     for (size_t i = frame; i < std::min(in.size(), frame + kShapingFrame); ++i) {
       const double wanted = static_cast<double>(in[i]) * 127.0;
       double fedBack = wanted;
-      for (int k = 0; k < kPredictionOrder; ++k) fedBack -= a[k + 1] * noise[k];
+      double feedback = 0;
+      for (int k = 0; k < kPredictionOrder; ++k) feedback += a[k + 1] * noise[k];
+      fedBack -= std::clamp(feedback, -kMostFeedback, kMostFeedback);
       const double level = in[i] == 0.0f ? 0.0 : std::clamp(std::round(fedBack), -128.0, 127.0);
       std::copy_backward(noise, noise + kPredictionOrder - 1, noise + kPredictionOrder);
       noise[0] = level - wanted;

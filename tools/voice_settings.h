@@ -16,7 +16,7 @@ constexpr int kFastWordsPerMinute = 330;
 // same pitch.
 constexpr int kUnitPitch = 60;
 constexpr int kUnitPitchRange = 0;
-constexpr int kWordPitch = 46;
+constexpr int kWordPitch = 44;
 constexpr int kWordPitchRange = 50;
 
 }  // namespace lq::sounds

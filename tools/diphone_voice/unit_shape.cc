@@ -18,7 +18,7 @@ constexpr size_t kEndMargin = 110;  // 10 ms before the next phoneme: its transi
 constexpr size_t kEdgeFade = 22;    // 2 ms, on edges that are not on a mark
 // A period this share as loud as the loudest one of the unit is still part
 // of its steady vowel.
-constexpr float kSteadyShare = 0.7f;
+constexpr float kSteadyShare = 0.5f;
 // The last samples before a mark are tapered, so that an edge followed by
 // silence (a pause, a stop's closure) does not stop the waveform dead.
 constexpr size_t kTaper = 22;          // 2 ms
