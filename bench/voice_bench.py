@@ -102,19 +102,19 @@ def lpc(x, order=10):
 
 
 def shaped8(x):
-    """8 bits with error feedback shaped like the sound's own spectral
+    """8 bits with error feedback partly shaped like the sound's spectral
     envelope over 10 ms frames, as the build tools convert
     (tools/audio_dsp.cc)."""
-    order, frame = 20, 110
+    order, frame = 10, 110
     out = np.empty_like(x)
     noise = np.zeros(order)
     for start in range(0, len(x), frame):
         around = x[max(0, start - frame // 2):start + frame * 3 // 2]
-        a = lpc(around, order) * 0.98 ** np.arange(order + 1)
+        a = lpc(around, order) * 0.8 ** np.arange(order + 1)
         for i in range(start, min(len(x), start + frame)):
             v = x[i] * 127
             feedback = min(16.0, max(-16.0, float(np.dot(a[1:], noise))))
-            q = 0.0 if x[i] == 0 else min(127.0, max(-128.0, round(v - feedback)))
+            q = 0.0 if abs(v) < 0.5 else min(127.0, max(-128.0, round(v - feedback)))
             noise[1:] = noise[:-1]
             noise[0] = q - v
             out[i] = q
@@ -289,14 +289,20 @@ def measure(label, data, sentences, refs, folder, tempos):
 
 def quantisation_cost(refs):
     plain, shaped = [], []
+    noise = {"plain": [0.0, 0.0], "shaped": [0.0, 0.0]}
     for ref in refs[:8]:
         c, e = mel_cepstra(ref)
         sounding = e > e.max() * 1e-4
-        for conv, into in ((round8, plain), (shaped8, shaped)):
-            cq, _ = mel_cepstra(conv(ref))
+        for name, conv, into in (("plain", round8, plain), ("shaped", shaped8, shaped)):
+            q = conv(ref) * 128 / 127  # back to the scale of ref
+            cq, _ = mel_cepstra(q)
             into += [mcd_db(c[k], cq[k]) for k in np.flatnonzero(sounding)]
-    print("8-bit conversion of espeak-ng alone: plain rounding %.2f dB, error feedback %.2f dB"
-          % (np.mean(plain), np.mean(shaped)))
+            noise[name][0] += float(np.sum(ref ** 2))
+            noise[name][1] += float(np.sum((q - ref) ** 2))
+    snr = {k: 10 * math.log10(v[0] / v[1]) for k, v in noise.items()}
+    print("8-bit conversion of espeak-ng alone: plain rounding %.2f dB (signal to noise %.1f dB),"
+          " error feedback %.2f dB (signal to noise %.1f dB)"
+          % (np.mean(plain), snr["plain"], np.mean(shaped), snr["shaped"]))
 
 
 def main(argv):

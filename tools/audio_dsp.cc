@@ -48,13 +48,16 @@ float softLimit(float x) {
   return static_cast<float>(x < 0 ? -bent : bent);
 }
 
-// Chosen by measurement (bench/voice_bench.py): on espeak-ng's own speech
-// this halves what 8-bit conversion adds to the mel-cepstral distance.
-constexpr int kPredictionOrder = 20;
+// Chosen by measurement (bench/voice_bench.py): a partial shaping. Noise
+// that follows the envelope fully lowers the mel-cepstral distance most
+// but raises the noise as a whole by 12 dB; this one lowers the distance a
+// little for about 7 dB more noise, moved under the formants and out of
+// the quiet high band.
+constexpr int kPredictionOrder = 10;
 constexpr size_t kShapingFrame = 110;  // 10 ms at 11025 Hz
-// Bandwidth widening of the noise filter: keeps its peaks a little broader
-// and its gain bounded.
-constexpr double kShapingWidening = 0.98;
+// Bandwidth widening of the noise filter: how far the noise follows the
+// envelope (1 fully, 0 not at all).
+constexpr double kShapingWidening = 0.8;
 // The most the fed-back noise may move a sample, in 8-bit steps: a filter
 // with a high gain cannot run away.
 constexpr double kMostFeedback = 16;
@@ -176,7 +179,9 @@ std::vector<uint8_t> toUnsigned8Shaped(const Samples& in) {
       double feedback = 0;
       for (int k = 0; k < kPredictionOrder; ++k) feedback += a[k + 1] * noise[k];
       fedBack -= std::clamp(feedback, -kMostFeedback, kMostFeedback);
-      const double level = in[i] == 0.0f ? 0.0 : std::clamp(std::round(fedBack), -128.0, 127.0);
+      // Below half a step the sound is silence, and stays free of noise.
+      const double level =
+          std::fabs(wanted) < 0.5 ? 0.0 : std::clamp(std::round(fedBack), -128.0, 127.0);
       std::copy_backward(noise, noise + kPredictionOrder - 1, noise + kPredictionOrder);
       noise[0] = level - wanted;
       out[i] = static_cast<uint8_t>(level + 128);

@@ -41,8 +41,8 @@ std::vector<uint8_t> toUnsigned8(const Samples& in);
 // Converts to unsigned 8 bits with error feedback: the rounding error is fed
 // back through a filter that follows the sound's own spectral envelope
 // (linear prediction over 10 ms frames), so the noise lies under the speech
-// in every band instead of filling the quiet ones. Digital silence stays
-// exactly 128.
+// in every band instead of filling the quiet ones. What is quieter than half
+// a step is silence, and stays free of noise.
 std::vector<uint8_t> toUnsigned8Shaped(const Samples& in);
 
 // The row and column frequencies of a telephone key ("0"-"9", "*", "#").
