@@ -27,6 +27,16 @@ void putLe(std::string& out, uint32_t value, int bytes) {
   for (int i = 0; i < bytes; ++i) out += static_cast<char>((value >> (8 * i)) & 0xFF);
 }
 
+bool replaceFile(const std::string& path, const std::string& bytes) {
+  const std::string temporary = path + ".tmp";
+  {
+    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+    out << bytes;
+    if (!out.flush()) return false;
+  }
+  return std::rename(temporary.c_str(), path.c_str()) == 0;
+}
+
 bool writeDatabase(const std::string& dir, const std::vector<UnitSpec>& specs,
                    const std::vector<std::vector<uint8_t>>& units) {
   std::string index;
@@ -40,11 +50,9 @@ bool writeDatabase(const std::string& dir, const std::vector<UnitSpec>& specs,
     putLe(index, static_cast<uint32_t>(samples.size()), 4);
     samples.append(units[i].begin(), units[i].end());
   }
-  std::ofstream ind(dir + "/DIFONES2.IND", std::ios::binary);
-  std::ofstream dif(dir + "/DIFONES2.DIF", std::ios::binary);
-  ind << index;
-  dif << samples;
-  return ind.good() && dif.good();
+  // Each file is written whole beside its place and renamed over it, so a
+  // build stopped halfway leaves the old voice, never half a new one.
+  return replaceFile(dir + "/DIFONES2.DIF", samples) && replaceFile(dir + "/DIFONES2.IND", index);
 }
 
 // A unit with a vowel or a glide is levelled to the loudness of the
