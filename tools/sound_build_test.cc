@@ -7,9 +7,9 @@
 #include <filesystem>
 #include <numbers>
 
+#include "wav/wav_header.h"
 #include "testing/test_support.h"
 #include "tools/audio_probe.h"
-#include "wav/wav_header.h"
 
 namespace lq::sounds {
 namespace {
