@@ -1,8 +1,10 @@
 // sndmerge: joins PCM WAV files, talking to the user all the way.
 #include "app/joiner.h"
+#include "braille/braille_start.h"
 #include "console/console.h"
 
 int main(int argc, char** argv) {
   lq::console::takeCommandLine(argc, argv);
+  lq::braille::startBraille();
   lq::joiner::runJoiner();
 }
