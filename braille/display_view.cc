@@ -134,7 +134,9 @@ KeyUnits consoleKeysForSymbol(uint32_t keysym) {
   const uint32_t codePoint = keysym >= 0x01000000 ? keysym - 0x01000000 : keysym;
   if (keysym < 0x01000000 && (keysym < 0x20 || keysym > 0xFF)) return {};
   if (codePoint < 0x20 || codePoint > 0x10FFFF || codePoint == 0x7F) return {};
-  if (codePoint >= 0xD800 && codePoint <= 0xDFFF) return {};
+  if ((codePoint >= 0x80 && codePoint < 0xA0) || (codePoint >= 0xD800 && codePoint <= 0xDFFF)) {
+    return {};
+  }
   const std::string byte = fromUtf8(utf8Of(codePoint));
   if (byte.size() != 1 || (byte == "?" && codePoint != '?')) return {};
   return {byte};
