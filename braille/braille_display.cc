@@ -2,6 +2,8 @@
 
 #include <poll.h>
 
+#include <algorithm>
+#include <chrono>
 #include <deque>
 #include <string>
 
@@ -13,11 +15,20 @@
 namespace lq::braille {
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
+// A key typed redraws a field in several steps (the text, the blanks after
+// it, the cursor put back); a display shows a row only once it has stood
+// still this long, so that it does not flicker through the steps.
+constexpr auto kSettle = std::chrono::milliseconds(15);
+
 struct DisplayState {
   bool connected = false;
   int watch = -1;
-  int feeder = -1;
+  int pumpHook = -1;
   DisplayView view;
+  bool changed = false;  // the view differs from what the display shows
+  Clock::time_point changedAt;
   DisplayText lastShown;
   bool shownOnce = false;
   // Keys waiting for room in the console's queue: routing far along a row
@@ -43,6 +54,7 @@ void writeView(bool evenIfUnchanged) {
 }
 
 // Feeds waiting keys while the queue has room; each key goes in whole.
+// Gives how long the loop may sleep before the next try.
 int feedKeys() {
   DisplayState& s = state();
   while (!s.pendingKeys.empty() &&
@@ -53,6 +65,26 @@ int feedKeys() {
   return s.pendingKeys.empty() ? -1 : 20;
 }
 
+// Shows the row once it has settled; gives how long the loop may sleep.
+int showSettledRow() {
+  DisplayState& s = state();
+  if (!s.changed) return -1;
+  const auto waited = Clock::now() - s.changedAt;
+  if (waited < kSettle) {
+    return static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(kSettle - waited).count());
+  }
+  s.changed = false;
+  writeView(false);
+  return -1;
+}
+
+int onPump() {
+  const int keys = feedKeys();
+  const int row = state().connected ? showSettledRow() : -1;
+  if (keys < 0) return row;
+  return row < 0 ? keys : std::min(keys, row);
+}
+
 void handleKey(const DisplayKey& key) {
   DisplayState& s = state();
   KeyUnits keys;
@@ -61,7 +93,10 @@ void handleKey(const DisplayKey& key) {
   } else {
     const int offsetBefore = s.view.offset;
     keys = consoleKeysFor(s.view, key.command, key.argument, console::cursorColumn() - 1);
-    if (s.view.offset != offsetBefore) writeView(false);
+    if (s.view.offset != offsetBefore) {
+      s.changed = false;
+      writeView(false);
+    }
   }
   for (std::string& unit : keys) s.pendingKeys.push_back(std::move(unit));
   feedKeys();
@@ -91,7 +126,7 @@ bool connectBrailleDisplay() {
   s.connected = true;
   s.view.cells = cells;
   s.watch = events::watchFd(fd, POLLIN, [](short) { readKeys(); });
-  s.feeder = events::addPumpHook(feedKeys);
+  s.pumpHook = events::addPumpHook(onPump);
   return true;
 }
 
@@ -103,13 +138,14 @@ void showRowOnDisplay(std::string_view row, int cursorColumn) {
   DisplayState& s = state();
   if (!s.connected) return;
   showRow(s.view, row, cursorColumn);
-  writeView(false);
+  s.changed = true;
+  s.changedAt = Clock::now();
 }
 
 void disconnectBrailleDisplay() {
   DisplayState& s = state();
   if (s.watch >= 0) events::unwatchFd(s.watch);
-  if (s.feeder >= 0) events::removePumpHook(s.feeder);
+  if (s.pumpHook >= 0) events::removePumpHook(s.pumpHook);
   if (s.connected) linkClose();
   s = DisplayState{};
 }

@@ -15,7 +15,8 @@ bool connectBrailleDisplay();
 bool brailleDisplayConnected();
 
 // Shows a row (Windows-1252, 80 bytes) with its 0-based cursor column, or
-// -1 for none. A lost connection is closed quietly.
+// -1 for none, once the row has stood still for a few milliseconds (the
+// event loop writes it). A lost connection is closed quietly.
 void showRowOnDisplay(std::string_view row, int cursorColumn);
 
 // Closes the connection and forgets the keys not yet queued (tests use it).
