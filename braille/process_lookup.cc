@@ -1,9 +1,11 @@
 #include "braille/process_lookup.h"
 
 #include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <cctype>
-#include <fstream>
+#include <string>
 
 namespace lq::braille {
 namespace {
@@ -25,13 +27,18 @@ bool namesProgram(std::string_view candidate, std::string_view name) {
   return sameLetters(candidate, name) || sameLetters(candidate, std::string(name) + ".exe");
 }
 
-// The first line of a small file, or "" when it cannot be read (the process
-// may have ended meanwhile).
+// The start of a small file up to the first end byte, or "" when it cannot
+// be read (the process may have ended meanwhile). Plain system calls: the
+// lookup runs over every process at each start.
 std::string firstLine(const std::string& path, char end) {
-  std::ifstream in(path, std::ios::binary);
-  std::string line;
-  std::getline(in, line, end);
-  return line;
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return "";
+  char buffer[256];
+  const ssize_t n = read(fd, buffer, sizeof buffer);
+  close(fd);
+  if (n <= 0) return "";
+  const std::string_view text(buffer, static_cast<size_t>(n));
+  return std::string(text.substr(0, text.find(end)));
 }
 
 bool isProcessFolder(const char* name) {
@@ -53,8 +60,11 @@ bool processRunning(std::string_view name, const std::string& procDir) {
     if (entry == nullptr) break;
     if (!isProcessFolder(entry->d_name)) continue;
     const std::string folder = procDir + "/" + entry->d_name;
-    found = namesProgram(firstLine(folder + "/comm", '\n'), name) ||
-            namesProgram(firstLine(folder + "/cmdline", '\0'), name);
+    const std::string comm = firstLine(folder + "/comm", '\n');
+    // The command line costs a look into the process's memory: only a
+    // Windows loader, which may keep its own name, needs it.
+    found = namesProgram(comm, name) ||
+            (comm.starts_with("wine") && namesProgram(firstLine(folder + "/cmdline", '\0'), name));
   }
   closedir(dir);
   return found;
