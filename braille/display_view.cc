@@ -51,7 +51,7 @@ KeyUnits routeTo(const DisplayView& view, int cell, int cursorColumn) {
   if (view.cursor < 0 || cell < 0 || cell >= cellsOf(view)) return {};
   const int target = view.offset + cell;
   if (target >= kRowWidth) return {};
-  const int moves = target - cursorColumn;
+  const int moves = target - std::clamp(cursorColumn, 0, kRowWidth - 1);
   return moves >= 0 ? repeated(extended(kRight), moves) : repeated(extended(kLeft), -moves);
 }
 

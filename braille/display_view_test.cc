@@ -85,6 +85,15 @@ TEST(DisplayViewTest, PanningMovesTheWindowWithinTheRow) {
   EXPECT_EQ(displayText(view).cursorCell, 2);
 }
 
+// Found by fuzzing: a cursor column outside the row gave more moves than a
+// row has columns.
+TEST(DisplayViewTest, RoutingCountsFromACursorInsideTheRow) {
+  DisplayView view;
+  showRow(view, rowOf("abc"), 2);
+  EXPECT_EQ(consoleKeysFor(view, DisplayCommand::route, 79, -128), KeyUnits(79, kRight));
+  EXPECT_EQ(consoleKeysFor(view, DisplayCommand::route, 0, 300), KeyUnits(79, kLeft));
+}
+
 TEST(DisplayViewTest, RoutingNeedsTheCursorOnTheRowShown) {
   DisplayView view;
   showRow(view, rowOf("outra linha"), -1);
