@@ -136,11 +136,16 @@ TEST_F(ReviewTerminalTest, CtrlAltF9AtAPromptReviewsAndTheAnswerGoesOn) {
            std::string::npos;
   }));
   step(p, "PageUp", "1 1");
-  // Escape then a letter could arrive as one Alt+letter; Escape then the
-  // sequence of End is read as the two keys however they arrive, and End
-  // leaves the cursor where it is.
+  // The review ends with two beeps that throw away keys typed ahead of
+  // them; a letter typed only after them cannot merge with Escape either.
+  const size_t beforeEscape = testing::readFile(log_).size();
   p.keys("Escape");
-  p.keys("End");
+  ASSERT_TRUE(p.waitUntil([&] {
+    const testing::Bytes log = testing::readFile(log_);
+    const std::string after(log.begin() + static_cast<long>(beforeEscape), log.end());
+    const size_t first = after.find(" memory ");
+    return first != std::string::npos && after.find(" memory ", first + 1) != std::string::npos;
+  }));
   p.literal("d");
   p.keys("Enter");
   ASSERT_TRUE(p.waitForText("Nome do diretório que contém os arquivos")) << p.screen();
