@@ -5,8 +5,8 @@
 
 #include <filesystem>
 
-#include "wav/wav_header.h"
 #include "testing/test_support.h"
+#include "wav/wav_header.h"
 
 namespace lq::joiner {
 namespace {
