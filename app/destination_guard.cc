@@ -1,6 +1,7 @@
 #include "app/destination_guard.h"
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -42,7 +43,11 @@ bool commitNow() {
   uint8_t header[wav::kHeaderSize];
   wav::buildWavHeader(header, guard.samplesPerSec.load(), bits, channels,
                       static_cast<int32_t>(whole));
-  const bool cut = ftruncate(fd, static_cast<off_t>(wav::kHeaderSize + whole)) == 0;
+  // Only a file that holds more than the whole frames is cut: a truncation
+  // to the same length still costs the file system work.
+  const auto length = static_cast<off_t>(wav::kHeaderSize + whole);
+  struct stat st {};
+  const bool cut = (fstat(fd, &st) == 0 && st.st_size == length) || ftruncate(fd, length) == 0;
   const bool headed = pwrite(fd, header, sizeof header, 0) == static_cast<ssize_t>(sizeof header);
   return cut && headed;
 }
