@@ -4,9 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <climits>
-
-#include "app/joiner_copy.h"
+#include "app/destination_guard.h"
+#include "app/joiner_messages.h"
 #include "console/console.h"
 #include "files/file_chooser.h"
 #include "files/os_names.h"
@@ -17,26 +16,27 @@
 #include "speech/spoken_io.h"
 
 namespace lq::joiner {
+
+void say(const char* utf8) {
+  speech::writeLnSpoken(fromUtf8(utf8));
+}
+
+void ask(const char* utf8) {
+  speech::writeSpoken(fromUtf8(utf8));
+}
+
+void cancel(const char* utf8, int status) {
+  say(utf8);
+  speech::speechFinish();
+  console::consoleExit(status);
+}
+
 namespace {
 
 constexpr int kListHeight = 11;
 constexpr int kDestinationListHeight = 10;
 constexpr char kMask[] = "*.WAV";
 constexpr unsigned char kEscape = 27;
-
-// Messages are written here in UTF-8 and spoken in Windows-1252.
-void say(const char* utf8) {
-  speech::writeLnSpoken(fromUtf8(utf8));
-}
-void ask(const char* utf8) {
-  speech::writeSpoken(fromUtf8(utf8));
-}
-
-[[noreturn]] void cancel(const char* utf8) {
-  say(utf8);
-  speech::speechFinish();
-  console::consoleExit();
-}
 
 bool isBlankOrControl(char c) {
   return static_cast<unsigned char>(c) <= 32;
@@ -50,57 +50,47 @@ std::string trimmed(const std::string& text) {
   return text.substr(first, last - first);
 }
 
-int openForReading(const std::string& osName) {
-  return open(osName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-}
-
-// Opens a source for copying. Only regular files count: a folder or a device
-// named at the prompt is answered as a file that is not there.
-int openSource(const std::string& osName) {
-  const int fd = openForReading(osName);
-  if (fd < 0) return -1;
+// Anything by that name counts, even a file the user may not read: it is
+// never replaced without asking.
+bool exists(const std::string& osName) {
   struct stat st {};
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    close(fd);
-    return -1;
-  }
-  return fd;
-}
-
-bool isDestination(int fd) {
-  struct stat st {};
-  const JoinerState& s = joinerState();
-  return fstat(fd, &st) == 0 && st.st_dev == s.destinationDevice && st.st_ino == s.destinationInode;
+  return lstat(osName.c_str(), &st) == 0;
 }
 
 void askToReplaceExisting(const std::string& osName) {
-  const int probe = openForReading(osName);
-  if (probe < 0) return;
-  close(probe);
+  if (!exists(osName)) return;
   ask("Arquivo já existia, posso apagar ? ");
   unsigned char key = 0;
   unsigned char extended = 0;
   speech::readKeySpoken(key, extended);
   console::writeLine();
-  if (upperAscii(key) != 'S') cancel("Programa cancelado");
-  if (unlink(osName.c_str()) != 0) cancel("Não consegui apagar, programa cancelado");
+  if (upperAscii(key) != 'S') cancel("Programa cancelado", kExitCancelled);
+  if (unlink(osName.c_str()) != 0) {
+    cancel("Não consegui apagar, programa cancelado", kExitNoDestination);
+  }
 }
 
+// The destination starts as a valid empty WAV file in the template's
+// format, so that it plays whatever happens next.
 void createDestination(const std::string& osName) {
   JoinerState& s = joinerState();
   s.destination = open(osName.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (s.destination < 0) cancel("Não consegui criar arquivo, programa cancelado");
+  if (s.destination < 0) {
+    cancel("Não consegui criar arquivo, programa cancelado", kExitNoDestination);
+  }
   struct stat st {};
   if (fstat(s.destination, &st) == 0) {
     s.destinationDevice = st.st_dev;
     s.destinationInode = st.st_ino;
   }
-  if (!writeFully(s.destination, s.header.data(), s.header.size())) {
+  s.join = JoinState{};
+  guardDestination(s.destination);
+  if (!commitDestination() || lseek(s.destination, 0, SEEK_END) < 0) {
+    releaseDestination();
     close(s.destination);
     s.destination = -1;
-    cancel("Não consegui criar arquivo, programa cancelado");
+    cancel("Não consegui criar arquivo, programa cancelado", kExitNoDestination);
   }
-  s.join = JoinState{};
 }
 
 void chooseSourceDirectory() {
@@ -114,40 +104,9 @@ void chooseSourceDirectory() {
   }
 }
 
-}  // namespace
-
-bool admitFormat(const wav::PcmFormat& format, int32_t dataSize) {
-  JoinState& join = joinerState().join;
-  if (dataSize < 0) {
-    say("Arquivo grande demais, não foi juntado");
-    return false;
-  }
-  const auto size = static_cast<uint32_t>(dataSize);
-  if (join.samplesPerSec == 0) {
-    join.samplesPerSec = format.samplesPerSec;
-    join.bitsPerSample = format.bitsPerSample;
-    join.channels = format.channels;
-    join.total = size;
-    return true;
-  }
-  if (format.samplesPerSec != join.samplesPerSec || format.bitsPerSample != join.bitsPerSample ||
-      format.channels != join.channels) {
-    say("Arquivo incompatível com anterior");
-    return false;
-  }
-  if (static_cast<uint64_t>(join.total) + size > INT32_MAX) {
-    say("Arquivo final ficaria grande demais, arquivo não juntado");
-    return false;
-  }
-  join.total += size;
-  return true;
-}
-
-namespace {
-
 // The destination as the OS should open it. A name with a folder of its own
 // is relative to the start folder; it is made absolute here so that the
-// final header still finds it after the user changed folders.
+// header still finds it after the user changed folders.
 std::string destinationOsName() {
   const JoinerState& s = joinerState();
   std::string name = files::osFileName(s.destinationName);
@@ -169,13 +128,18 @@ void rememberCompletedName(const std::string& chosen, const std::string& complet
   files::rememberOsName(completed, osName);
 }
 
-[[noreturn]] void abandonOnWriteError(int source) {
-  console::writeLine(fromUtf8("Erro ao gravar arquivo, programa cancelado"));
-  close(source);
-  close(joinerState().destination);
-  joinerState().destination = -1;
-  speech::speechFinish();
-  console::consoleExit();
+// The folder the program started in, ending in "/". When it cannot be read
+// (removed while a shell stood in it), the user is told, and names stay
+// relative: they are then refused by the system rather than put somewhere
+// else, such as the root folder.
+std::string takeStartDirectory() {
+  std::string osStart = currentDirectory();
+  if (osStart.empty()) {
+    say("Não consegui ler o diretório atual");
+    return {};
+  }
+  if (osStart.back() != '/') osStart += '/';
+  return osStart;
 }
 
 }  // namespace
@@ -191,7 +155,8 @@ void resetJoiner() {
 
 void completeFileName(std::string& name) {
   if (name.find('/') == std::string::npos) name = joinerState().startDirectory + name;
-  if (name.find('.') == std::string::npos) name += ".WAV";
+  const size_t fileStart = name.rfind('/') == std::string::npos ? 0 : name.rfind('/') + 1;
+  if (name.find('.', fileStart) == std::string::npos) name += ".WAV";
 }
 
 void prepareDestination() {
@@ -199,14 +164,13 @@ void prepareDestination() {
   speech::speechStart(0, "");
   say("Emendador de arquivos WAV");
   console::writeLine();
-  std::string osStart = currentDirectory();
-  if (osStart.empty() || osStart.back() != '/') osStart += '/';
+  const std::string osStart = takeStartDirectory();
   s.startDirectory = fromUtf8(osStart);
 
   say("Informe o nome do arquivo WAV de destino");
   console::reserveLines(kListHeight);
   std::string name = files::chooseFileName(kDestinationListHeight, kMask);
-  if (name.empty()) console::consoleExit();
+  if (name.empty()) console::consoleExit(kExitCancelled);
   console::writeLine(name);
   const std::string chosen = name;
   completeFileName(name);
@@ -219,54 +183,22 @@ void prepareDestination() {
   chooseSourceDirectory();
 }
 
-void appendSourceFile(const std::string& name) {
-  wav::PcmFormat format{};
-  int32_t dataSize = 0;
-  int32_t dataOffset = 0;
-  const std::string osName = files::osFileName(name);
-  wav::readWavHeader(osName, format, dataSize, dataOffset);
-
-  const int source = openSource(osName);
-  if (source < 0) {
-    say("Arquivo não encontrado");
-    return;
-  }
-  if (isDestination(source)) {
-    say("Não posso juntar o arquivo de destino a ele mesmo");
-    close(source);
-    return;
-  }
-  lseek(source, dataOffset, SEEK_SET);
-  if (!admitFormat(format, dataSize)) {
-    close(source);
-    return;
-  }
-  JoinerState& s = joinerState();
-  const bool written = copySamples(source, s.destination, static_cast<uint32_t>(dataSize),
-                                   s.copyBuffer, [] { say("Arquivo original danificado"); });
-  if (!written) abandonOnWriteError(source);
-  close(source);
-  say("Ok");
-}
-
 void finishDestination() {
   JoinerState& s = joinerState();
-  const JoinState& join = s.join;
-  wav::buildWavHeader(s.header.data(), join.samplesPerSec, join.bitsPerSample, join.channels,
-                      static_cast<int32_t>(join.total));
-  if (close(s.destination) != 0) say("Não consegui fechar o arquivo final");
-  s.destination = open(destinationOsName().c_str(), O_RDWR | O_CLOEXEC);
-  if (s.destination >= 0) {
-    if (pwrite(s.destination, s.header.data(), s.header.size(), 0) !=
-        static_cast<ssize_t>(s.header.size())) {
-      say("Não consegui gravar tamanho do arquivo");
-    }
+  int status = kExitJoined;
+  if (!commitDestination()) {
+    say("Não consegui gravar tamanho do arquivo");
+    status = kExitHeaderNotWritten;
   }
-  if (s.destination < 0 || close(s.destination) != 0) say("Não consegui fechar o arquivo final");
+  releaseDestination();
+  if (close(s.destination) != 0) {
+    say("Não consegui fechar o arquivo final");
+    status = kExitHeaderNotWritten;
+  }
   s.destination = -1;
   say("Fim do programa");
   speech::speechFinish();
-  console::consoleExit();
+  console::consoleExit(status);
 }
 
 void runJoiner() {

@@ -18,10 +18,21 @@ struct JoinState {
   uint32_t samplesPerSec = 0;  // 0: no file accepted yet
   uint16_t bitsPerSample = 0;
   uint16_t channels = 0;
-  uint32_t total = 0;  // sum of the declared data sizes of accepted files
+  uint32_t total = 0;  // sample bytes appended so far
 };
 
 constexpr size_t kCopyBufferSize = 16384;
+
+// How the program ended, for scripts: 0 only when the join was finished.
+// A stop by a signal ends the program by that signal.
+enum ExitStatus : int {
+  kExitJoined = 0,            // "Fim do programa": the destination is complete
+  kExitCancelled = 1,         // no destination name, or "Programa cancelado"
+  kExitNoDestination = 2,     // the destination could not be replaced or created
+  kExitWriteFailed = 3,       // a write failed while joining: the join stopped
+  kExitHeaderNotWritten = 4,  // the end was reached, but the final header or close failed
+  // 5 is speech::kSpeechStartFailedStatus: the synthesizer could not start.
+};
 
 struct JoinerState {
   std::string startDirectory;   // ends in "/"
@@ -29,7 +40,6 @@ struct JoinerState {
   int destination = -1;
   dev_t destinationDevice = 0;
   ino_t destinationInode = 0;
-  wav::WavHeader header{};  // zeros until the end
   std::vector<uint8_t> copyBuffer = std::vector<uint8_t>(kCopyBufferSize);
   JoinState join;
 };
@@ -44,14 +54,15 @@ void resetJoiner();
 void prepareDestination();
 // Checks and appends one source file, and says how it went.
 void appendSourceFile(const std::string& name);
-// Takes a file's declared size into the running total when the file may
-// join, and says why when it may not: the first accepted file fixes the
-// format, later ones must match it, and the total must fit the header.
+// Takes a file's data size into the running total when the file may join,
+// and says why when it may not: the first accepted file fixes the format,
+// later ones must match it, and the total must fit the header.
 bool admitFormat(const wav::PcmFormat& format, int32_t dataSize);
 // Writes the final header and ends the program.
 [[noreturn]] void finishDestination();
-// A destination name without "/" goes into the start folder; a path without
-// any full stop gets ".WAV".
+// A destination name without "/" goes into the start folder (when the
+// start folder could be read); a file name without a full stop gets ".WAV",
+// whatever the folders on its path are called.
 void completeFileName(std::string& name);
 
 }  // namespace lq::joiner

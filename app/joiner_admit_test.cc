@@ -86,11 +86,14 @@ TEST(CompleteFileName, PrefixesStartFolderAndAddsExtension) {
     completeFileName(name);
     EXPECT_EQ(name, c.completed);
   }
-  // A full stop anywhere in the path suppresses the extension.
-  joinerState().startDirectory = "/home/ana/.sons/";
+  // A full stop in a folder name does not count: only the file's own name.
+  joinerState().startDirectory = "/home/joao.silva/";
   std::string name = "saida";
   completeFileName(name);
-  EXPECT_EQ(name, "/home/ana/.sons/saida");
+  EXPECT_EQ(name, "/home/joao.silva/saida.WAV");
+  name = "/home/joao.silva/saida";
+  completeFileName(name);
+  EXPECT_EQ(name, "/home/joao.silva/saida.WAV");
 }
 
 }  // namespace

@@ -1,40 +1,21 @@
 #include "app/joiner_copy.h"
 
-#include "platform/fd_io.h"
-
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 
+#include "platform/fd_io.h"
+
 namespace lq::joiner {
 namespace {
 
-// Pieces copied at a time by the kernel when the source plainly holds them.
+// Pieces copied at a time by the kernel.
 constexpr uint64_t kPiecesPerBatch = 64;
 
-bool copyPiece(int src, int dst, size_t n, std::vector<uint8_t>& buffer,
-               const std::function<void()>& onShortRead) {
-  if (readFully(src, buffer.data(), n) != n) onShortRead();
-  return writeFully(dst, buffer.data(), n);
-}
-
-// True when src, a regular file, holds count more bytes from where it is.
-bool sourceHolds(int src, uint64_t count) {
-  struct stat st {};
-  if (fstat(src, &st) != 0 || !S_ISREG(st.st_mode)) return false;
-  const off_t at = lseek(src, 0, SEEK_CUR);
-  return at >= 0 && static_cast<uint64_t>(at) + count <= static_cast<uint64_t>(st.st_size);
-}
-
-// Lets the kernel copy a batch of whole pieces. On success the buffer is
-// left holding the batch's last piece, exactly as piece-by-piece copying
-// would leave it. On any failure both files are put back where the batch
-// began, so that it can be copied piece by piece instead.
-bool copyBatch(int src, int dst, size_t count, std::vector<uint8_t>& buffer) {
-  const off_t srcStart = lseek(src, 0, SEEK_CUR);
-  const off_t dstStart = lseek(dst, 0, SEEK_CUR);
-  if (srcStart < 0 || dstStart < 0) return false;
+// Lets the kernel copy up to count bytes; returns how many it copied. Fewer
+// than count means the kernel cannot or will not go on: the rest is copied
+// piece by piece, which also tells a short source from a refused write.
+size_t copyBatch(int src, int dst, size_t count) {
   size_t done = 0;
   while (done < count) {
     const ssize_t n = copy_file_range(src, nullptr, dst, nullptr, count - done, 0);
@@ -42,35 +23,53 @@ bool copyBatch(int src, int dst, size_t count, std::vector<uint8_t>& buffer) {
     if (n <= 0) break;
     done += static_cast<size_t>(n);
   }
-  const off_t lastPiece = srcStart + static_cast<off_t>(count - buffer.size());
-  if (done == count &&
-      pread(src, buffer.data(), buffer.size(), lastPiece) == static_cast<ssize_t>(buffer.size())) {
-    return true;
+  return done;
+}
+
+// Writes count bytes; returns how many reached the file before it refused
+// the rest, so that they can be kept.
+size_t writeCounted(int fd, const uint8_t* from, size_t count) {
+  size_t done = 0;
+  while (done < count) {
+    const ssize_t n = write(fd, from + done, count - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += static_cast<size_t>(n);
   }
-  lseek(src, srcStart, SEEK_SET);
-  lseek(dst, dstStart, SEEK_SET);
-  return false;
+  return done;
 }
 
 }  // namespace
 
-bool copySamples(int src, int dst, uint32_t remaining, std::vector<uint8_t>& buffer,
-                 const std::function<void()>& onShortRead) {
+CopyOutcome copySamples(int src, int dst, uint32_t count, std::vector<uint8_t>& buffer,
+                        const std::function<void(uint32_t)>& progress) {
+  CopyOutcome outcome;
   const uint64_t batch = kPiecesPerBatch * buffer.size();
   bool kernelCopy = true;
-  while (remaining != 0) {
-    if (kernelCopy && remaining >= batch && sourceHolds(src, batch)) {
-      if (copyBatch(src, dst, batch, buffer)) {
-        remaining -= static_cast<uint32_t>(batch);
-        continue;
-      }
-      kernelCopy = false;  // not for these files: go on piece by piece
+  while (outcome.written < count) {
+    const uint32_t remaining = count - outcome.written;
+    if (kernelCopy && remaining >= batch) {
+      const size_t done = copyBatch(src, dst, batch);
+      outcome.written += static_cast<uint32_t>(done);
+      if (done != batch) kernelCopy = false;
+      if (done != 0) progress(outcome.written);
+      continue;
     }
     const size_t n = remaining <= buffer.size() ? remaining : buffer.size();
-    remaining -= static_cast<uint32_t>(n);
-    if (!copyPiece(src, dst, n, buffer, onShortRead)) return false;
+    const size_t got = readFully(src, buffer.data(), n);
+    const size_t put = writeCounted(dst, buffer.data(), got);
+    outcome.written += static_cast<uint32_t>(put);
+    progress(outcome.written);
+    if (put != got) {
+      outcome.writeFailed = true;
+      return outcome;
+    }
+    if (got != n) {
+      outcome.sourceShort = true;
+      return outcome;
+    }
   }
-  return true;
+  return outcome;
 }
 
 }  // namespace lq::joiner

@@ -5,55 +5,16 @@
 
 #include <filesystem>
 
-#include "wav/wav_header.h"
+#include "app/joiner.h"
+#include "app/joiner_fixture.h"
 #include "testing/test_support.h"
+#include "wav/wav_header.h"
 
 namespace lq::joiner {
 namespace {
 
 using lq::testing::Bytes;
 using lq::testing::WavBuilder;
-
-struct Header {
-  uint32_t riffSize, dataSize;
-  wav::PcmFormat format;
-};
-
-Header headerOf(const Bytes& file) {
-  EXPECT_GE(file.size(), 44u);
-  if (file.size() < 44) return {};
-  return {wav::readLe32(file.data() + 4), wav::readLe32(file.data() + 40),
-          wav::decodePcmFormat(file.data() + 20)};
-}
-
-Bytes dataOf(const Bytes& file) {
-  return Bytes(file.begin() + 44, file.end());
-}
-
-Bytes concat(std::initializer_list<Bytes> parts) {
-  Bytes out;
-  for (const auto& p : parts) out.insert(out.end(), p.begin(), p.end());
-  return out;
-}
-
-size_t count(const std::string& text, const std::string& what) {
-  size_t n = 0;
-  for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-  return n;
-}
-
-class JoinerTest : public ::testing::Test {
- protected:
-  lq::testing::RunResult run(const std::string& input) {
-    return lq::testing::runProgram("sndmerge", {}, input, dir.path());
-  }
-  void put(const std::string& name, const Bytes& bytes) {
-    lq::testing::writeFile(dir.file(name), bytes);
-  }
-  Bytes get(const std::string& name) { return lq::testing::readFile(dir.file(name)); }
-
-  lq::testing::TempDir dir;
-};
 
 TEST_F(JoinerTest, JoinsTwoFilesAndWritesTheFinalHeader) {
   put("a.wav", lq::testing::canonicalWav(22050, 16, 2, 1000, 1));
@@ -80,10 +41,16 @@ TEST_F(JoinerTest, JoinsTwoFilesAndWritesTheFinalHeader) {
 TEST_F(JoinerTest, DestinationNamesAreCompleted) {
   std::filesystem::create_directory(dir.file("sub"));
   std::filesystem::create_directory(dir.file("src.d"));
+  std::filesystem::create_directory(dir.file("joao.silva"));
   put("src.d/a.wav", lq::testing::canonicalWav(8000, 8, 1, 10));
+  // Only the file name itself decides whether ".WAV" is added.
   struct Case {
     std::string typed, created;
-  } cases[] = {{"saida", "saida.WAV"}, {"saida.raw", "saida.raw"}, {"sub/saida", "sub/saida.WAV"}};
+  } cases[] = {{"saida", "saida.WAV"},
+               {"saida.raw", "saida.raw"},
+               {"sub/saida", "sub/saida.WAV"},
+               {"joao.silva/saida", "joao.silva/saida.WAV"},
+               {dir.file("joao.silva/outra"), "joao.silva/outra.WAV"}};
   for (const auto& c : cases) {
     // The source folder changes the current folder before the header is written.
     run(c.typed + "\nsrc.d\na.wav\n");
@@ -99,6 +66,7 @@ TEST_F(JoinerTest, ExistingDestinationIsReplacedOnlyOnS) {
   auto r = run("saida\n\n");  // Enter cancels
   EXPECT_NE(r.output.find("Arquivo já existia, posso apagar ? \nPrograma cancelado\n"),
             std::string::npos);
+  EXPECT_EQ(r.exitCode, kExitCancelled);
   EXPECT_EQ(get("saida.WAV"), Bytes(5, 'x'));
   r = run("saida\nnão\n");
   EXPECT_NE(r.output.find("posso apagar ? n\nPrograma cancelado"), std::string::npos);
@@ -106,6 +74,13 @@ TEST_F(JoinerTest, ExistingDestinationIsReplacedOnlyOnS) {
   r = run("saida\ns\n\na.wav\n");
   EXPECT_NE(r.output.find("posso apagar ? s\nNome do diretório"), std::string::npos);
   EXPECT_EQ(get("saida.WAV").size(), 54u);
+  EXPECT_EQ(r.exitCode, kExitJoined);
+  // A file the user may not read still exists, and is not replaced unasked.
+  put("fechado.WAV", Bytes(5, 'x'));
+  std::filesystem::permissions(dir.file("fechado.WAV"), std::filesystem::perms::owner_write);
+  r = run("fechado\n\n");
+  EXPECT_NE(r.output.find("posso apagar ? \nPrograma cancelado"), std::string::npos);
+  EXPECT_EQ(std::filesystem::file_size(dir.file("fechado.WAV")), 5u);
 }
 
 TEST_F(JoinerTest, RefusedFilesAddNothing) {
@@ -129,16 +104,17 @@ TEST_F(JoinerTest, RefusedFilesAddNothing) {
             concat({lq::testing::patternBytes(400, 1), lq::testing::patternBytes(200, 3)}));
 }
 
-TEST_F(JoinerTest, EscapeAtFirstPromptLeavesAnEmptyCanonicalFile) {
+TEST_F(JoinerTest, EscapeAtFirstPromptLeavesAnEmptyFileThatPlays) {
   const auto r = run("saida\n\n");
   const Bytes out = get("saida.WAV");
   ASSERT_EQ(out.size(), 44u);
   const Header h = headerOf(out);
   EXPECT_EQ(h.riffSize, 36u);
   EXPECT_EQ(h.dataSize, 0u);
-  EXPECT_EQ(h.format.samplesPerSec, 0u);
-  EXPECT_EQ(h.format.channels, 0u);
+  // The template's format: a player refuses a file of 0 channels.
+  EXPECT_EQ(h.format, (wav::PcmFormat{1, 1, 11025, 11025, 1, 8}));
   EXPECT_NE(r.output.find("Fim do programa"), std::string::npos);
+  EXPECT_EQ(r.exitCode, kExitJoined);
 }
 
 TEST_F(JoinerTest, EmptyLinePromptsAgainAndEscapeLineEnds) {
@@ -151,20 +127,23 @@ TEST_F(JoinerTest, EmptyLinePromptsAgainAndEscapeLineEnds) {
 
 TEST_F(JoinerTest, NoDestinationNameEndsAtOnce) {
   const auto r = run("");
-  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.exitCode, kExitCancelled);  // nothing was joined
   EXPECT_EQ(r.output, "Emendador de arquivos WAV\n\nInforme o nome do arquivo WAV de destino\n");
 }
 
-TEST_F(JoinerTest, ExtraChunksAndOtherFormats) {
+TEST_F(JoinerTest, ExtraChunksAreSkippedAndOtherFormatsDoNotFixTheFormat) {
   put("list.wav", WavBuilder()
                       .riff()
                       .fmt(1, 1, 11025, 8)
                       .chunk("LIST", Bytes(26, 'L'))
                       .chunk("data", lq::testing::patternBytes(100, 5))
                       .build());
-  // A float file is answered "Ok" and brings no data; first, it fixes the format.
-  put("float.wav", WavBuilder().riff().fmt(3, 1, 11025, 8).chunk("data", Bytes(64, 'F')).build());
-  run("saida\n\nfloat.wav\nlist.wav\n");
+  // Float samples of another rate: refused, so the next file fixes the format.
+  put("float.wav", WavBuilder().riff().fmt(3, 1, 8000, 32).chunk("data", Bytes(64, 'F')).build());
+  const auto r = run("saida\n\nfloat.wav\nlist.wav\n");
+  EXPECT_NE(r.output.find("float.wav\nFormato de som não suportado, arquivo não juntado\n"),
+            std::string::npos);
+  EXPECT_NE(r.output.find("list.wav\nOk\n"), std::string::npos);
   const Bytes out = get("saida.WAV");
   EXPECT_EQ(headerOf(out).format.samplesPerSec, 11025u);
   EXPECT_EQ(dataOf(out), lq::testing::patternBytes(100, 5));
@@ -177,48 +156,18 @@ TEST_F(JoinerTest, GarbageAndNonFilesNeverCrash) {
   const auto r = run("saida\n\ngarbage.wav\nempty.wav\nfolder.wav\n/dev/zero\n");
   EXPECT_EQ(r.exitCode, 0);
   EXPECT_EQ(count(r.output, "Arquivo não encontrado"), 2u);  // the folder and the device
+  EXPECT_EQ(count(r.output, "Arquivo não é WAV válido, não foi juntado"), 2u);
+  EXPECT_EQ(count(r.output, "Ok"), 0u);
   EXPECT_EQ(get("saida.WAV").size(), 44u);
 }
 
-// What the destination must hold when a source declares more data than it
-// has: every piece is written whole, its unread part being what the copy
-// buffer held before.
-Bytes expectedShortCopy(const Bytes& available, uint32_t declared, size_t piece) {
-  Bytes buffer(piece, 0), out;
-  for (uint32_t done = 0; done < declared;) {
-    const size_t n = std::min<size_t>(piece, declared - done);
-    for (size_t i = 0; i < n && done + i < available.size(); ++i) buffer[i] = available[done + i];
-    out.insert(out.end(), buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(n));
-    done += static_cast<uint32_t>(n);
-  }
-  return out;
-}
-
-TEST_F(JoinerTest, ShortSourceIsReportedPerPieceAndStillFillsTheDeclaredSize) {
-  struct Case {
-    uint32_t declared, held;
-    size_t messages;
-  } cases[] = {{40000, 20000, 2}, {40000, 40000, 0}, {3 * 1048576 + 5, 1048576 + 100000, 123}};
-  for (const auto& c : cases) {
-    const Bytes held = lq::testing::patternBytes(c.held, 7);
-    put("short.wav",
-        WavBuilder().riff().fmt(1, 1, 8000, 8).chunkHeader("data", c.declared).raw(held).build());
-    std::filesystem::remove(dir.file("saida.WAV"));
-    const auto r = run("saida\n\nshort.wav\n");
-    EXPECT_EQ(count(r.output, "Arquivo original danificado\n"), c.messages) << c.declared;
-    const Bytes out = get("saida.WAV");
-    EXPECT_EQ(headerOf(out).dataSize, c.declared);
-    EXPECT_TRUE(dataOf(out) == expectedShortCopy(held, c.declared, 16384)) << c.declared;
-  }
-}
-
 TEST_F(JoinerTest, LargeFilesAreCopiedExactly) {
-  const Bytes a = lq::testing::canonicalWav(44100, 16, 2, 5 * 1048576 + 12345, 3);
+  const Bytes a = lq::testing::canonicalWav(44100, 16, 2, 5 * 1048576 + 12344, 3);
   put("a.wav", a);
   put("b.wav", lq::testing::canonicalWav(44100, 16, 2, 1048576, 4));
   run("saida\n\na.wav\nb.wav\n");
   const Bytes out = get("saida.WAV");
-  EXPECT_EQ(headerOf(out).dataSize, 6u * 1048576 + 12345);
+  EXPECT_EQ(headerOf(out).dataSize, 6u * 1048576 + 12344);
   EXPECT_TRUE(dataOf(out) == concat({dataOf(a), lq::testing::patternBytes(1048576, 4)}));
 }
 
@@ -244,12 +193,14 @@ TEST_F(JoinerTest, DestinationIsNeverJoinedToItself) {
 }
 
 TEST_F(JoinerTest, DataOfTwoGigabytesOrMoreIsRefused) {
+  // A sparse file that really holds 2 GiB of samples.
   put("huge.wav", WavBuilder()
                       .riff()
                       .fmt(1, 1, 8000, 8)
                       .chunkHeader("data", 0x80000000u)
                       .raw(Bytes(10))
                       .build());
+  std::filesystem::resize_file(dir.file("huge.wav"), 44 + 0x80000000ull);
   put("a.wav", lq::testing::canonicalWav(8000, 8, 1, 10));
   const auto r = run("saida\n\nhuge.wav\na.wav\n");
   EXPECT_NE(r.output.find("Arquivo grande demais, não foi juntado\n"), std::string::npos);
@@ -261,24 +212,33 @@ TEST_F(JoinerTest, FailuresToCreateOrDeleteCancel) {
   std::filesystem::create_directory(dir.file("pasta.wav"));
   auto r = run("nope/saida\n");
   EXPECT_NE(r.output.find("Não consegui criar arquivo, programa cancelado\n"), std::string::npos);
+  EXPECT_EQ(r.exitCode, kExitNoDestination);
   r = run("pasta.wav\ns\n");
   EXPECT_NE(r.output.find("Não consegui apagar, programa cancelado\n"), std::string::npos);
+  EXPECT_EQ(r.exitCode, kExitNoDestination);
   EXPECT_TRUE(std::filesystem::is_directory(dir.file("pasta.wav")));
 }
 
-TEST_F(JoinerTest, WriteFailureCancelsWithAPlainLine) {
-  put("a.wav", lq::testing::canonicalWav(8000, 8, 1, 40000));
+TEST_F(JoinerTest, WriteFailureCancelsAndLeavesTheSamplesWrittenPlayable) {
+  put("a.wav", lq::testing::canonicalWav(8000, 16, 1, 40000, 6));
   // A file-size limit of 8 KiB makes the copy's writes fail.
-  const std::string script = "trap '' XFSZ; ulimit -f 8; exec " + lq::testing::binPath("sndmerge");
+  const std::string script = "ulimit -f 8; exec " + lq::testing::binPath("sndmerge");
   const auto r =
       lq::testing::runCommand("/bin/bash", {"-c", script}, "saida\n\na.wav\n", dir.path());
-  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.exitCode, kExitWriteFailed);
   EXPECT_NE(r.output.find("a.wav\nErro ao gravar arquivo, programa cancelado\n"),
             std::string::npos);
   EXPECT_EQ(r.output.find("Fim do programa"), std::string::npos);
   const Bytes out = get("saida.WAV");
   ASSERT_GE(out.size(), 44u);
-  EXPECT_EQ(Bytes(out.begin(), out.begin() + 44), Bytes(44, 0));  // the placeholder stays
+  const Header h = headerOf(out);
+  EXPECT_EQ(h.format, (wav::PcmFormat{1, 1, 8000, 16000, 2, 16}));
+  EXPECT_EQ(h.dataSize, out.size() - 44);
+  EXPECT_EQ(h.riffSize, out.size() - 8);
+  EXPECT_GT(h.dataSize, 0u);
+  EXPECT_EQ(h.dataSize % 2, 0u);
+  const Bytes samples = lq::testing::patternBytes(40000, 6);
+  EXPECT_EQ(dataOf(out), Bytes(samples.begin(), samples.begin() + h.dataSize));
 }
 
 }  // namespace
@@ -314,10 +274,12 @@ TEST_F(JoinerTest, EveryPromptAndMessageReachesSpeech) {
   put("b.wav", lq::testing::canonicalWav(16000, 8, 1, 10));
   put("short.wav",
       WavBuilder().riff().fmt(1, 1, 8000, 8).chunkHeader("data", 20000).raw(Bytes(10)).build());
-  put("huge.wav", WavBuilder().riff().fmt(1, 1, 8000, 8).chunkHeader("data", 0x80000000u).build());
+  put("empty.wav", {});
+  put("float.wav", WavBuilder().riff().fmt(3, 1, 8000, 32).chunk("data", Bytes(8)).build());
   const std::string log = dir.file("fala.log");
   const std::string prompt = "Nome do arquivo a juntar: ";
-  EXPECT_EQ(spokenDuring("saida\nnowhere\na.wav\nb.wav\nc.wav\nshort.wav\nhuge.wav\nsaida.WAV\n",
+  EXPECT_EQ(spokenDuring("saida\nnowhere\na.wav\nb.wav\nc.wav\nshort.wav\nempty.wav\nfloat.wav\n"
+                         "saida.WAV\n",
                          dir.path(), log),
             (Spoken{"Emendador de arquivos WAV",
                     "Informe o nome do arquivo WAV de destino",
@@ -331,10 +293,11 @@ TEST_F(JoinerTest, EveryPromptAndMessageReachesSpeech) {
                     "Arquivo não encontrado",
                     prompt,
                     "Arquivo original danificado",
-                    "Arquivo original danificado",
                     "Ok",
                     prompt,
-                    "Arquivo grande demais, não foi juntado",
+                    "Arquivo não é WAV válido, não foi juntado",
+                    prompt,
+                    "Formato de som não suportado, arquivo não juntado",
                     prompt,
                     "Não posso juntar o arquivo de destino a ele mesmo",
                     prompt,
@@ -359,12 +322,12 @@ TEST_F(JoinerTest, AMissingSoundDeviceIsToldOnALineOfItsOwn) {
             "Informe o nome do arquivo WAV de destino\n");
 }
 
-TEST_F(JoinerTest, WriteFailureIsShownButNotSpoken) {
+TEST_F(JoinerTest, WriteFailureIsSpoken) {
   put("a.wav", lq::testing::canonicalWav(8000, 8, 1, 40000));
-  const std::string script = "trap '' XFSZ; ulimit -f 8; exec " + lq::testing::binPath("sndmerge");
+  const std::string script = "ulimit -f 8; exec " + lq::testing::binPath("sndmerge");
   const Spoken spoken = spokenDuring("saida\n\na.wav\n", dir.path(), dir.file("fala.log"), script);
   ASSERT_FALSE(spoken.empty());
-  EXPECT_EQ(spoken.back(), "Nome do arquivo a juntar: ");
+  EXPECT_EQ(spoken.back(), "Erro ao gravar arquivo, programa cancelado");
 }
 
 }  // namespace

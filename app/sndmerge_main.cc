@@ -1,4 +1,6 @@
 // sndmerge: joins PCM WAV files, talking to the user all the way.
+#include <signal.h>
+
 #include "app/joiner.h"
 #include "braille/braille_start.h"
 #include "console/console.h"
@@ -6,6 +8,9 @@
 #include "sapi/server_switch.h"
 
 int main(int argc, char** argv) {
+  // Past a file-size limit a write must fail, and be reported, rather than
+  // end the program.
+  signal(SIGXFSZ, SIG_IGN);
   lq::console::takeCommandLine(argc, argv);
   lq::braille::startBraille();
   lq::review::installScreenReview();

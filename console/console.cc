@@ -10,6 +10,7 @@
 #include "console/plain_io.h"
 #include "console/tone.h"
 #include "platform/event_loop.h"
+#include "platform/fd_io.h"
 #include "platform/paths.h"
 #include "platform/text_encoding.h"
 
@@ -208,8 +209,36 @@ void addExitHook(std::function<void()> hook) {
   consoleState().exitHooks.push_back(std::move(hook));
 }
 
+namespace {
+
+// How many rows above the cursor are shown again after a failure.
+constexpr int kRowsKeptOnFailure = 4;
+
+// The last rows of the grid up to the cursor, as UTF-8 lines without their
+// trailing blanks; blank rows before the first written one are left out.
+std::string lastRowsWritten(const Screen& screen) {
+  const int lastRow = screen.column > 0 ? screen.row : screen.row - 1;
+  std::string text;
+  for (int row = std::max(0, lastRow - kRowsKeptOnFailure + 1); row <= lastRow; ++row) {
+    std::string line;
+    for (int column = 0; column < kColumns; ++column)
+      line += static_cast<char>(screen.charAt(column, row));
+    line.erase(line.find_last_not_of(' ') + 1);
+    if (text.empty() && line.empty()) continue;
+    text += toUtf8(line) + "\n";
+  }
+  return text;
+}
+
+}  // namespace
+
 void consoleExit() {
+  consoleExit(0);
+}
+
+void consoleExit(int status) {
   ConsoleState& s = consoleState();
+  const bool displayed = s.mode == Mode::display;
   auto hooks = std::move(s.exitHooks);
   for (auto it = hooks.rbegin(); it != hooks.rend(); ++it) (*it)();
   if (FrontEnd* frontEnd = activeFrontEnd(); frontEnd && s.keyboard.caretShown) {
@@ -219,7 +248,13 @@ void consoleExit() {
   stopTone();
   flushOutput();
   closeDisplay();
-  std::exit(0);
+  // A failure must stay readable once the display is gone: the alternate
+  // screen takes its text with it, and a window vanishes.
+  if (status != 0 && displayed) {
+    const std::string kept = lastRowsWritten(s.screen);
+    writeFully(STDOUT_FILENO, reinterpret_cast<const uint8_t*>(kept.data()), kept.size());
+  }
+  std::exit(status);
 }
 
 void resetConsole() {

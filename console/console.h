@@ -144,6 +144,10 @@ void addExitHook(std::function<void()> hook);
 // Runs the exit hooks, gives the display back and ends the program with
 // code 0.
 [[noreturn]] void consoleExit();
+// The same with an exit status. A status other than 0 tells of a failure:
+// the last lines written are printed again once the display is given back,
+// so that the user can still read why the program ended.
+[[noreturn]] void consoleExit(int status);
 
 // Gives the display back and forgets everything: the console is plain again
 // until a front-end is handed to it (tests use it).

@@ -71,7 +71,12 @@ void installHandlers() {
   struct sigaction action {};
   action.sa_handler = onFatalSignal;
   sigemptyset(&action.sa_mask);
-  for (size_t i = 0; i < kSignalCount; ++i) sigaction(kFatalSignals[i], &action, &raw.previous[i]);
+  for (size_t i = 0; i < kSignalCount; ++i) {
+    // A signal the program was started with ignored (nohup's SIGHUP) or
+    // chose to ignore stays ignored.
+    sigaction(kFatalSignals[i], nullptr, &raw.previous[i]);
+    if (raw.previous[i].sa_handler != SIG_IGN) sigaction(kFatalSignals[i], &action, nullptr);
+  }
   if (pipe2(raw.resizePipe, O_CLOEXEC | O_NONBLOCK) != 0)
     raw.resizePipe[0] = raw.resizePipe[1] = -1;
   struct sigaction winch {};

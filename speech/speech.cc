@@ -138,7 +138,7 @@ SpeechDiphoneSink& diphoneSink() {
   diphone::diphoneFinish();
   std::string line;
   console::readPlainLine(line);
-  console::consoleExit();
+  console::consoleExit(kSpeechStartFailedStatus);
 }
 
 // The sound output stops on a waiting key, and plays the console's tone.

@@ -52,7 +52,10 @@ void resetSpeech();
 void initSpeechSettings();
 
 // speed 0 selects the configured speed; an empty folder the configured one.
+// When the synthesizer cannot start the program says why and ends with
+// kSpeechStartFailedStatus.
 void speechStart(int speed, std::string_view soundDir);
+constexpr int kSpeechStartFailedStatus = 5;
 // Speaks what is pending, lets it end and releases the engines.
 void speechFinish();
 

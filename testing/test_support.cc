@@ -117,6 +117,28 @@ Bytes patternBytes(uint32_t count, uint8_t seed) {
   return b;
 }
 
+Bytes extensibleFmt(uint16_t subFormat, uint16_t channels, uint32_t rate, uint16_t bits) {
+  Bytes chunk;
+  chunk.reserve(48);
+  putId(chunk, "fmt ");
+  put32(chunk, 40);
+  const auto align = static_cast<uint16_t>(bits / 8 * channels);
+  put16(chunk, 0xFFFE);
+  put16(chunk, channels);
+  put32(chunk, rate);
+  put32(chunk, rate * align);
+  put16(chunk, align);
+  put16(chunk, bits);
+  put16(chunk, 22);    // extension size
+  put16(chunk, bits);  // valid bits per sample
+  put32(chunk, channels >= 32 ? 0xFFFFFFFFu : (1u << channels) - 1);
+  put32(chunk, subFormat);
+  const uint8_t guidTail[12] = {0x00, 0x00, 0x10, 0x00, 0x80, 0x00,
+                                0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
+  for (uint8_t byte : guidTail) chunk.push_back(byte);
+  return chunk;
+}
+
 Bytes canonicalWav(uint32_t rate, uint16_t bits, uint16_t channels, uint32_t dataSize,
                    uint8_t seed) {
   return WavBuilder()

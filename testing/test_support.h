@@ -46,6 +46,11 @@ class WavBuilder {
   Bytes bytes_;
 };
 
+// A WAVE_FORMAT_EXTENSIBLE "fmt " chunk (header and 40-byte body) whose
+// sub-format GUID carries subFormat (1 PCM, 3 float), with a channel mask
+// for the first channels speakers.
+Bytes extensibleFmt(uint16_t subFormat, uint16_t channels, uint32_t rate, uint16_t bits);
+
 // A canonical PCM file: 44-byte header and data bytes counting 0, 1, 2 ...
 // (mod 251, so that pieces are told apart).
 Bytes canonicalWav(uint32_t rate, uint16_t bits, uint16_t channels, uint32_t dataSize,

@@ -34,6 +34,37 @@ extern const WavHeader wavHeaderTemplate;
 PcmFormat decodePcmFormat(const uint8_t* bytes);
 void encodePcmFormat(const PcmFormat& format, uint8_t* bytes);
 
+constexpr uint16_t kFormatPcm = 1;
+constexpr uint16_t kFormatExtensible = 0xFFFE;
+
+// What the walk of a WAV file found.
+enum class WavKind {
+  notWav,  // not RIFF, no "fmt " chunk before a "data" chunk, or no "data"
+  notPcm,  // a WAV file whose samples are not integer PCM (float, ADPCM, ...)
+  pcm,     // integer PCM, plain or WAVE_FORMAT_EXTENSIBLE with the PCM sub-format
+};
+
+struct WavFileInfo {
+  WavKind kind = WavKind::notWav;
+  bool formatRead = false;  // a whole "fmt " chunk was read into format
+  PcmFormat format;         // the first 16 bytes of the "fmt " body
+  uint32_t dataSize = 0;    // as declared by the "data" chunk
+  uint64_t dataOffset = 0;  // position of the first sample
+};
+
+// Walks the chunks of an open regular file from its start. Chunks of any
+// kind may stand before "fmt " and between it and "data"; an odd-sized
+// chunk is followed by its pad byte, as RIFF asks, though a file whose
+// writer left the pad byte out is still walked right. Nothing is read past
+// the "data" chunk header, so a declared size beyond the file is returned
+// as it stands.
+WavFileInfo inspectWavFile(int fd);
+
+// True for the body of a "fmt " chunk (size bytes) that describes integer
+// PCM samples: format tag 1, or WAVE_FORMAT_EXTENSIBLE whose sub-format is
+// PCM.
+bool describesPcm(const uint8_t* body, size_t size);
+
 // Walks the header of the file osName. True when a PCM file with a "data"
 // chunk was found: dataSize is then the declared size (as a signed 32-bit
 // number; 2 GiB and more come out negative) and dataOffset the position of

@@ -37,5 +37,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       readWavHeader("/proc/self/fd/" + std::to_string(fd), format, dataSize, dataOffset);
   if (!ok && (dataSize != 0 || dataOffset != 0)) std::abort();
   if (ok && (dataOffset < 20 || static_cast<size_t>(dataOffset) > size)) std::abort();
+  // The walk the joiner uses: samples are found only after a format, and
+  // never before the end of their own chunk header.
+  const WavFileInfo info = inspectWavFile(fd);
+  if (info.kind == WavKind::pcm && (!info.formatRead || info.dataOffset > size)) std::abort();
+  if (info.kind != WavKind::pcm && ok) std::abort();
   return 0;
 }

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include "testing/test_support.h"
 
 namespace lq::wav {
@@ -45,22 +48,60 @@ std::vector<HeaderCase> headerCases() {
            .chunk("data", Bytes(4))
            .build(),
        true, 4, 55, true, 1},
-      {"odd_chunk_with_pad_byte_misreads",
+      {"odd_chunk_with_pad_byte",
        WavBuilder()
            .riff()
            .fmt(1, 1, 8000, 8)
            .chunk("note", Bytes(3, 'x'), true)
            .chunk("data", Bytes(4))
            .build(),
-       false, 0, 0, true, 1},
-      {"first_chunk_not_fmt",
+       true, 4, 56, true, 1},
+      {"odd_chunk_whose_pad_byte_looks_like_an_id",
+       WavBuilder()
+           .riff()
+           .fmt(1, 1, 8000, 8)
+           .chunk("note", Bytes(3, 'x'))
+           .raw(Bytes{'d'})
+           .chunk("data", Bytes(4))
+           .build(),
+       true, 4, 56, true, 1},
+      {"list_before_fmt",
        WavBuilder()
            .riff()
            .chunk("LIST", Bytes(4))
            .fmt(1, 1, 8000, 8)
            .chunk("data", Bytes(4))
            .build(),
+       true, 4, 56, true, 1},
+      {"junk_bext_and_odd_list_before_fmt",
+       WavBuilder()
+           .riff()
+           .chunk("JUNK", Bytes(28))
+           .chunk("bext", Bytes(602, 'b'))
+           .chunk("LIST", Bytes(7, 'l'), true)
+           .fmt(1, 2, 48000, 16)
+           .chunk("data", Bytes(8))
+           .build(),
+       true, 8, 12 + 36 + 610 + 16 + 24 + 8, true, 1},
+      {"data_before_fmt", WavBuilder().riff().chunk("data", Bytes(4)).fmt(1, 1, 8000, 8).build(),
        false, 0, 0, false, 0},
+      {"extensible_pcm",
+       WavBuilder()
+           .riff()
+           .raw(lq::testing::extensibleFmt(1, 2, 48000, 24))
+           .chunk("data", Bytes(6))
+           .build(),
+       true, 6, 68, true, 0xFFFE},
+      {"extensible_float",
+       WavBuilder()
+           .riff()
+           .raw(lq::testing::extensibleFmt(3, 2, 48000, 32))
+           .chunk("data", Bytes(8))
+           .build(),
+       false, 0, 0, true, 0xFFFE},
+      {"extensible_body_too_short_for_a_sub_format",
+       WavBuilder().riff().fmt(0xFFFE, 2, 48000, 16, 22).chunk("data", Bytes(8)).build(), false, 0,
+       0, true, 0xFFFE},
       {"float_format", WavBuilder().riff().fmt(3, 1, 8000, 32).chunk("data", Bytes(8)).build(),
        false, 0, 0, true, 3},
       {"fmt_body_of_18",
@@ -85,6 +126,8 @@ std::vector<HeaderCase> headerCases() {
        false, 0, 0, false, 0},
       {"fmt_body_cut_short", withoutTail(WavBuilder().riff().fmt(1, 1, 8000, 8).build(), 4), false,
        0, 0, false, 0},
+      {"fmt_chunk_cut_short_before_data",
+       WavBuilder().riff().chunkHeader("fmt ", 100).raw(Bytes(40)).build(), false, 0, 0, false, 0},
       {"fmt_size_near_4_gib",
        WavBuilder().riff().chunkHeader("fmt ", 0xFFFFFFF0u).raw(Bytes(64)).build(), false, 0, 0,
        false, 0},
@@ -154,6 +197,59 @@ TEST(ReadWavHeader, MissingFileAndFolderFail) {
   EXPECT_EQ(size, 0);
   EXPECT_FALSE(readWavHeader(dir.path(), format, size, offset));
   EXPECT_EQ(offset, 0);
+}
+
+TEST(InspectWavFile, TellsWavFilesFromOthersAndPcmFromOtherFormats) {
+  lq::testing::TempDir dir;
+  struct Case {
+    const char* what;
+    Bytes image;
+    WavKind kind;
+  };
+  const Bytes text = {'O', 'l', 'a', ',', ' ', 'm', 'u', 'n', 'd', 'o', '\n'};
+  const std::vector<Case> cases = {
+      {"plain PCM", lq::testing::canonicalWav(8000, 8, 1, 4), WavKind::pcm},
+      {"extensible PCM, 4 channels",
+       WavBuilder()
+           .riff()
+           .raw(lq::testing::extensibleFmt(1, 4, 44100, 16))
+           .chunk("data", Bytes(8))
+           .build(),
+       WavKind::pcm},
+      {"float", WavBuilder().riff().fmt(3, 1, 8000, 32).chunk("data", Bytes(8)).build(),
+       WavKind::notPcm},
+      {"mu-law", WavBuilder().riff().fmt(7, 1, 8000, 8).chunk("data", Bytes(8)).build(),
+       WavKind::notPcm},
+      {"no data chunk", WavBuilder().riff().fmt(1, 1, 8000, 8).build(), WavKind::notWav},
+      {"text", text, WavKind::notWav},
+      {"empty", {}, WavKind::notWav},
+  };
+  for (const auto& c : cases) {
+    lq::testing::writeFile(dir.file("x.wav"), c.image);
+    const int fd = open(dir.file("x.wav").c_str(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    const WavFileInfo info = inspectWavFile(fd);
+    // The walk reads by position and leaves the file where it was.
+    EXPECT_EQ(lseek(fd, 0, SEEK_CUR), 0) << c.what;
+    close(fd);
+    EXPECT_EQ(info.kind, c.kind) << c.what;
+  }
+}
+
+TEST(InspectWavFile, ExtensibleFormatKeepsItsSampleLayout) {
+  lq::testing::TempDir dir;
+  lq::testing::writeFile(dir.file("x.wav"), WavBuilder()
+                                                .riff()
+                                                .raw(lq::testing::extensibleFmt(1, 6, 48000, 24))
+                                                .chunk("data", Bytes(36))
+                                                .build());
+  const int fd = open(dir.file("x.wav").c_str(), O_RDONLY);
+  const WavFileInfo info = inspectWavFile(fd);
+  close(fd);
+  EXPECT_EQ(info.kind, WavKind::pcm);
+  EXPECT_EQ(info.format, (PcmFormat{0xFFFE, 6, 48000, 48000 * 18, 18, 24}));
+  EXPECT_EQ(info.dataSize, 36u);
+  EXPECT_EQ(info.dataOffset, 68u);
 }
 
 TEST(BuildWavHeader, FillsFormatAndSizes) {
