@@ -36,8 +36,9 @@ size_t nearestMark(const std::vector<PitchMark>& marks, double position, uint32_
 
 SourceGrain grainAt(const Diphone& d, double position, uint32_t from, uint32_t to, int rate) {
   const int unvoicedHalf = rate / 100;
+  const int64_t size = static_cast<int64_t>(d.samples.size());
   if (d.marks.empty()) return {std::llround(position), unvoicedHalf, false};
-  const size_t j = nearestMark(d.marks, position, from, to);
+  size_t j = nearestMark(d.marks, position, from, to);
   const auto& m = d.marks;
   double spacing = unvoicedHalf;
   if (j > 0 && j + 1 < m.size())
@@ -46,7 +47,14 @@ SourceGrain grainAt(const Diphone& d, double position, uint32_t from, uint32_t t
     spacing = double(m[j + 1].offset) - double(m[j].offset);
   else if (j > 0)
     spacing = double(m[j].offset) - double(m[j - 1].offset);
-  return {int64_t(m[j].offset), int(std::lround(spacing)), m[j].voiced};
+  // A grain cut short by the end of its diphone would click: take the
+  // next mark inwards, and shorten the grain only when no mark fits.
+  const int64_t half = std::lround(spacing);
+  while (j > 0 && int64_t(m[j].offset) + half > size) --j;
+  while (j + 1 < m.size() && int64_t(m[j].offset) < half) ++j;
+  const int64_t center = m[j].offset;
+  const int64_t fitting = std::min({half, center, size - center});
+  return {center, int(std::max<int64_t>(fitting, 1)), m[j].voiced};
 }
 
 }  // namespace
