@@ -14,6 +14,7 @@
 #include "speech/number_words.h"
 #include "speech/speech.h"
 #include "speech/wave_out.h"
+#include "tts/tts_command.h"
 
 namespace {
 
@@ -22,6 +23,8 @@ int usage() {
                "usage: lqfala [-w FILE.wav] TEXT...\n"
                "       lqfala --number-words N\n"
                "       lqfala --diphones TEXT...\n"
+               "       lqfala --tts [-w FILE.wav] TEXT...\n"
+               "       lqfala --mbrola FILE [-w FILE.wav]\n"
                "Speaks TEXT (UTF-8); with -w, writes what would be heard to FILE.wav.\n");
   return 2;
 }
@@ -55,6 +58,7 @@ std::string joined(const std::vector<std::string>& words) {
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
+  if (const int status = lq::tts::runTtsCommand(args); status >= 0) return status;
   if (args.size() == 2 && args[0] == "--number-words") return printNumberWords(argv[2]);
   if (args.size() >= 2 && args[0] == "--diphones") {
     return printDiphones(joined({args.begin() + 1, args.end()}));
