@@ -19,7 +19,10 @@ namespace lq::tts {
 
 constexpr uint32_t kEngineRate = 16000;
 constexpr int kReadSamples = 64000;
-constexpr size_t kPlayBytes = 128000;
+constexpr size_t kPlayBytes = 128000;  // room of the play image
+// A piece is handed to the sound output before it reaches this size (two
+// seconds of sound).
+constexpr size_t kPlayPiece = 64000;
 constexpr size_t kShortestPlay = 256;
 
 // The text stages the engine runs: loading their five data files (rules,

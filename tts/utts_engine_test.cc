@@ -99,7 +99,7 @@ TEST_F(Engine, PlayModeSpeaksInPiecesWithTheSpeechOptionsOff) {
   EXPECT_TRUE(uttsSpeak(text));
   EXPECT_EQ(playedData().size(), 6100u * 32);
   ASSERT_GE(log_.images.size(), 2u);
-  for (const Bytes& image : log_.images) EXPECT_LT(image.size() - 44, kPlayBytes);
+  for (const Bytes& image : log_.images) EXPECT_LT(image.size() - 44, kPlayPiece);
   for (bool on : log_.optionsAtPlay) EXPECT_FALSE(on);
   EXPECT_TRUE(log_.rate15 && log_.cutting);  // given back afterwards
   uttsFinish();

@@ -38,14 +38,25 @@ void playQueued(EngineState& s) {
   s.queued = 0;
 }
 
+void queue(EngineState& s, const uint8_t* bytes, size_t n) {
+  std::memcpy(s.playImage.data() + wav::kHeaderSize + s.queued, bytes, n);
+  s.queued += n;
+}
+
 // Moves the n bytes just read to the file or the play image. False when the
-// file refused them.
+// file refused them. A piece that would reach two seconds sends what is
+// queued first; a read longer than that goes out in pieces of its own.
 bool deliver(EngineState& s, size_t n) {
   const auto* bytes = reinterpret_cast<const uint8_t*>(s.readBuffer.data());
   if (s.fileMode) return writeFully(s.outputFd, bytes, n);
-  if (s.queued + n >= kPlayBytes) playQueued(s);
-  std::memcpy(s.playImage.data() + wav::kHeaderSize + s.queued, bytes, n);
-  s.queued += n;
+  if (s.queued > 0 && s.queued + n >= kPlayPiece) playQueued(s);
+  while (n >= kPlayPiece) {
+    queue(s, bytes, kPlayPiece - 2);
+    playQueued(s);
+    bytes += kPlayPiece - 2;
+    n -= kPlayPiece - 2;
+  }
+  queue(s, bytes, n);
   return true;
 }
 
