@@ -84,6 +84,7 @@ void Synthesizer::flush() {
 
 void Synthesizer::reset() {
   pending_.clear();
+  joins_.clear();
   ready_.clear();
   pitch_.clear();
   streamStart_ = 0;
@@ -139,6 +140,7 @@ void Synthesizer::renderPhone(const Pending& phone, const std::string& previous,
   const int64_t halfGap = voice_.sampleRate / 100;
   const int64_t before = left.gap ? std::min(halfGap, (mid - phone.start) / 2) : 0;
   const int64_t after = right.gap ? std::min(halfGap, (phone.end - mid) / 2) : 0;
+  if (left.diphone && right.diphone && !left.gap && !right.gap) joins_.push_back(mid);
   addSegment(Piece{}, phone.start, phone.start + before);
   addSegment(left, phone.start + before, mid);
   addSegment(right, mid, phone.end - after);

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <deque>
 #include <string>
+#include <vector>
 
 #include "tts/mbrola/input_line.h"
 #include "tts/mbrola/overlap_add.h"
@@ -35,6 +36,9 @@ class Synthesizer {
   void reset();
 
   size_t available() const { return ready_.size(); }
+  // Where two diphones met inside a phone, in output samples since the
+  // last reset (for measurements of the joins).
+  const std::vector<int64_t>& joins() const { return joins_; }
   // Takes up to n samples (in 16-bit units, not yet clipped).
   size_t take(float* out, size_t n);
 
@@ -68,6 +72,7 @@ class Synthesizer {
   PitchContour pitch_;
   OverlapAdd ola_;
   std::deque<float> ready_;
+  std::vector<int64_t> joins_;
 };
 
 bool isSilence(const std::string& name);
