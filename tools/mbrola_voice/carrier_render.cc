@@ -56,7 +56,7 @@ bool startCarriers(std::string& error) {
   }
   espeak_SetSynthCallback(collect);
   espeak_SetParameter(espeakRATE, 140, 0);  // slow: long steady middles
-  espeak_SetParameter(espeakPITCH, 40, 0);
+  espeak_SetParameter(espeakPITCH, 60, 0);
   espeak_SetParameter(espeakRANGE, 0, 0);  // flat pitch
   espeak_SetParameter(espeakVOLUME, 100, 0);
   return true;
