@@ -40,6 +40,10 @@ TEST(LqfalaMbrola, AMissingFileOrNoArgumentIsReported) {
   auto r = runProgram("lqfala", {"--mbrola", "nada.pho"}, "", dir.path(), {"LOQUAX_AUDIO=nulo"});
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_NE(r.output.find("arquivo não encontrado: nada.pho"), std::string::npos) << r.output;
+  r = runProgram("lqfala", {"--tts", "Bom", "dia"}, "", dir.path(),
+                 {"LOQUAX_AUDIO=nulo", "XDG_CONFIG_HOME=" + dir.path()});
+  EXPECT_EQ(r.exitCode, 1);  // nothing is said while the text stages are missing
+  EXPECT_NE(r.output.find("etapas de texto"), std::string::npos) << r.output;
   r = runProgram("lqfala", {"--tts"}, "", dir.path(), {"LOQUAX_AUDIO=nulo"});
   EXPECT_EQ(r.exitCode, 2);
   EXPECT_NE(r.output.find("usage"), std::string::npos);

@@ -87,7 +87,13 @@ EngineState& engineState() {
 }
 
 void setTextStages(TextStages stages) {
-  engineState().stages = stages.makeInput ? std::move(stages) : linesAsGiven();
+  EngineState& s = engineState();
+  s.textStagesSet = static_cast<bool>(stages.makeInput);
+  s.stages = s.textStagesSet ? std::move(stages) : linesAsGiven();
+}
+
+bool textStagesSet() {
+  return engineState().textStagesSet;
 }
 
 void setEngineFolder(std::string folder) {
@@ -108,6 +114,11 @@ bool uttsStart(std::string_view, std::string rulesFile, std::string exceptionsFi
                std::string abbreviationsFile, std::string prosodyFile,
                std::string diphoneListFile) {
   EngineState& s = engineState();
+  // A start after a failed one (which is never finished) closes what that
+  // one left loaded, so that its voice is not lost with the library.
+  if (mbrolaLoaded()) mbrola().close_MBR();
+  if (s.outputFd >= 0) close(s.outputFd);
+  s.outputFd = -1;
   if (!loadMbrola(engineFolder())) return false;
   std::array<std::string, 5> files = {rulesFile, exceptionsFile, abbreviationsFile, prosodyFile,
                                       diphoneListFile};

@@ -38,6 +38,8 @@ struct TextStages {
       makeInput;
 };
 void setTextStages(TextStages stages);
+// False while the engine takes texts as input lines.
+bool textStagesSet();
 
 // Where the engine's sound goes in play mode. The real one is the sound
 // output; tests put in a recorder.
