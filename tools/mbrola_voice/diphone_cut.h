@@ -21,6 +21,9 @@ struct DiphoneCut {
 std::vector<std::string> carrierFor(const PhonemeSource* left, const PhonemeSource* right,
                                     size_t& leftIndex);
 
+// Where phoneme index of the carrier begins (a plosive with its closure).
+size_t phonemeStart(const Carrier& carrier, size_t index, const PhonemeSource& phoneme);
+
 // Cuts the diphone whose left phoneme is carrier phoneme leftIndex (null
 // phoneme sources stand for the silence).
 DiphoneCut cutDiphone(const Carrier& carrier, const PhonemeSource* left, const PhonemeSource* right,

@@ -16,13 +16,14 @@ struct SourceGrain {
   bool voiced;
 };
 
-// The mark nearest to position, preferring marks inside [from, to).
+// The mark inside [from, to) nearest to position; marks.size() when the
+// stretch holds none.
 size_t nearestMark(const std::vector<PitchMark>& marks, double position, uint32_t from,
                    uint32_t to) {
   auto byOffset = [](const PitchMark& m, double v) { return double(m.offset) < v; };
   size_t lo = std::lower_bound(marks.begin(), marks.end(), double(from), byOffset) - marks.begin();
   size_t hi = std::lower_bound(marks.begin(), marks.end(), double(to), byOffset) - marks.begin();
-  if (lo >= hi) lo = 0, hi = marks.size();
+  if (lo >= hi) return marks.size();  // none inside
   size_t best = lo;
   for (size_t i = lo; i < hi; ++i) {
     if (std::abs(double(marks[i].offset) - position) <
@@ -39,6 +40,12 @@ SourceGrain grainAt(const Diphone& d, double position, uint32_t from, uint32_t t
   const int64_t size = static_cast<int64_t>(d.samples.size());
   if (d.marks.empty()) return {std::llround(position), unvoicedHalf, false};
   size_t j = nearestMark(d.marks, position, from, to);
+  if (j == d.marks.size()) {
+    // A stretch too short for a mark of its own (a plosive's burst): a
+    // grain of its own sound, never one of the neighbouring vowel.
+    const int64_t half = std::clamp<int64_t>((int64_t(to) - int64_t(from)) / 2, 1, unvoicedHalf);
+    return {std::llround(position), int(half), false};
+  }
   const auto& m = d.marks;
   double spacing = unvoicedHalf;
   if (j > 0 && j + 1 < m.size())
