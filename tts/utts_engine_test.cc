@@ -3,7 +3,10 @@
 #include "tts/utts_engine.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <fstream>
 #include <sstream>
@@ -151,6 +154,26 @@ TEST_F(Engine, OutputFileFailures) {
   EXPECT_FALSE(start());  // the header cannot be written
   EXPECT_EQ(uttsLastError(), fromUtf8("Arquivo de saída não pode ser criado"));
   EXPECT_FALSE(uttsFileMode());
+}
+
+TEST_F(Engine, ASampleWriteThatFailsMakesTheTextFailButGoesOn) {
+  uttsSetOutputFile(dir_.file("saida.wav"));
+  ASSERT_TRUE(start());
+  // The file may not grow past its header and a little sound.
+  struct rlimit old {};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+  struct rlimit small = old;
+  small.rlim_cur = 44 + 1000;
+  auto oldHandler = signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  const bool spoken = uttsSpeak("_ 20\na 100 50 120\n_ 20");
+  setrlimit(RLIMIT_FSIZE, &old);
+  signal(SIGXFSZ, oldHandler);
+  EXPECT_FALSE(spoken);
+  EXPECT_TRUE(uttsSpeak("a 10"));  // the next text is written again
+  uttsFinish();
+  const Bytes file = lq::testing::readFile(dir_.file("saida.wav"));
+  EXPECT_EQ(wav::readLe32(file.data() + 40), file.size() - 44);
 }
 
 TEST_F(Engine, ARejectedLineReloadsTheSynthesizerAndTheRestIsSpoken) {
