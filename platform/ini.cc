@@ -39,6 +39,11 @@ std::string legacyPath() {
 std::string userPath() {
   return suiteDataDir() + "/" + kFileName;
 }
+// The defaults shipped with the programs, read when neither settings file
+// gives a key a value. Never written.
+std::string installedDefaultsPath() {
+  return installedDataDir() + "/" + kFileName;
+}
 
 std::optional<std::string> readWhole(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -146,6 +151,7 @@ namespace {
 std::string readUnexpanded(std::string_view section, std::string_view key) {
   std::string value = readFrom(userPath(), section, key);
   if (value.empty() && state().legacy) value = readFrom(legacyPath(), section, key);
+  if (value.empty()) value = readFrom(installedDefaultsPath(), section, key);
   return value;
 }
 

@@ -16,7 +16,10 @@ std::string suiteDataDir();
 // Reads a key and expands its folder macros: a value that is exactly "@" is
 // the program's folder; "@@/" (or "@@\") the per-user folder; "@/" (or
 // "@\") the suite's program folder ("PGMLOQUAX" of "LOQUAX", else the
-// program's folder). A missing key gives "".
+// program's folder). A key that the per-user file (and, with legacy reading
+// on, the system-wide one) leaves out or empty is taken from the defaults
+// installed with the programs, "Loquax.ini" in the data folder; a key found
+// nowhere gives "".
 std::string iniRead(std::string_view section, std::string_view key);
 
 // iniRead trimmed of blanks; when that is empty the default is written into

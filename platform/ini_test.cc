@@ -104,6 +104,21 @@ TEST_F(IniTest, FolderMacrosExpand) {
   EXPECT_EQ(iniRead("LOQUAX", "B"), "x@//som");  // the folder is not expanded again
 }
 
+// The programs' own defaults fill what the user's file leaves out or
+// empty; the user's values win, and the defaults are never copied over.
+TEST_F(IniTest, InstalledDefaultsFillWhatTheUsersFileLeavesOut) {
+  const std::string installed = slurp(installedDataDir() + "/Loquax.ini");
+  const std::string shipped = IniText(installed).get("SINTETIZADOR", "CORTEFON1").value_or("");
+  ASSERT_FALSE(shipped.empty());
+  EXPECT_EQ(iniRead("SINTETIZADOR", "CORTEFON1"), shipped);
+  EXPECT_EQ(iniReadDefault("SINTETIZADOR", "CORTEFON1", "9999"), shipped);
+  EXPECT_FALSE(std::filesystem::exists(iniPath()));
+  writeIni("[SINTETIZADOR]\nCORTEFON1=\nCORTEFON2=77\n");
+  EXPECT_EQ(iniRead("SINTETIZADOR", "CORTEFON1"), shipped);
+  EXPECT_EQ(iniRead("SINTETIZADOR", "CORTEFON2"), "77");
+  EXPECT_EQ(iniRead("SINTETIZADOR", "CHAVEQUENAOEXISTE"), "");
+}
+
 TEST(IniText, MalformedLinesAreHarmless) {
   IniText text("[broken\n=novalue\nkey without equals\n[OK]\n=x\nk=v\n[]\nz=1");
   EXPECT_EQ(text.get("OK", "K").value_or("?"), "v");

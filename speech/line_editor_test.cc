@@ -3,6 +3,8 @@
 #include "speech/line_editor_fixture.h"
 
 #include "console/magnifier.h"
+#include "diphone/diphone.h"
+#include "platform/ini.h"
 #include "speech/spoken_io.h"
 
 namespace lq::speech {
@@ -163,9 +165,12 @@ TEST_F(LineEditorTest, RateKeyRestartsSpeechAtTheChosenRate) {
   edit("ab", keys({{ext(kCtrlF4)}, typed("\x1b")}));
   EXPECT_EQ(heard(), (Sounds{"_VELOC"}));
   EXPECT_EQ(speechState().speechRate, 3);
+  ini::iniWrite("SINTETIZADOR", "INTERPAL2", "777");
   typeLater(kEnter);
   edit("ab", keys({{ext(kCtrlF4)}, typed("42")}));
   EXPECT_EQ(speechState().speechRate, 2);
+  // The next word is already spoken with the new rate's settings.
+  EXPECT_EQ(diphone::diphoneState().timing.wordPause, 777);
   EXPECT_EQ(speechState().programSoundDir, programDir);
 }
 

@@ -25,7 +25,8 @@ int usage() {
                "       lqfala --diphones TEXT...\n"
                "       lqfala --tts [-w FILE.wav] TEXT...\n"
                "       lqfala --mbrola FILE [-w FILE.wav]\n"
-               "Speaks TEXT (UTF-8); with -w, writes what would be heard to FILE.wav.\n");
+               "Speaks TEXT (UTF-8); with -w, writes what would be heard to FILE.wav.\n"
+               "TEXT \"-\" reads the text from standard input.\n");
   return 2;
 }
 
@@ -54,6 +55,13 @@ std::string joined(const std::vector<std::string>& words) {
   return text;
 }
 
+std::string standardInput() {
+  std::string text;
+  char buffer[65536];
+  for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, stdin)) > 0;) text.append(buffer, n);
+  return text;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -69,7 +77,7 @@ int main(int argc, char** argv) {
     args.erase(args.begin(), args.begin() + 2);
   }
   if (args.empty() || args[0].starts_with("--")) return usage();
-  const std::string text = joined(args);
+  const std::string text = args.size() == 1 && args[0] == "-" ? standardInput() : joined(args);
 
   if (!output.empty()) {
     unlink(output.c_str());  // the capture device appends: start afresh

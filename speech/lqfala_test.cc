@@ -1,8 +1,12 @@
 // lqfala, the hands-on speech command, run as a user would run it.
 #include <gtest/gtest.h>
 
-#include "wav/wav_header.h"
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
 #include "testing/test_support.h"
+#include "wav/wav_header.h"
 
 namespace lq::speech {
 namespace {
@@ -36,6 +40,76 @@ TEST(Lqfala, WritesWhatWouldBeHeard) {
   EXPECT_EQ(chunks.format.samplesPerSec, 11025u);
   EXPECT_EQ(chunks.format.bitsPerSample, 8u);
   EXPECT_EQ(static_cast<size_t>(chunks.totalLength), bytes.size());
+}
+
+// lqfala -w run with a settings file of its own; the samples it wrote.
+class LqfalaCapture : public ::testing::Test {
+ protected:
+  void settings(const std::string& ini) {
+    std::filesystem::create_directories(dir.file("config/loquax"));
+    std::ofstream(dir.file("config/loquax/Loquax.ini")) << ini;
+  }
+  lq::testing::Bytes capture(const std::string& text) {
+    const std::string out = dir.file("fala.wav");
+    const auto r = lq::testing::runProgram("lqfala", {"-w", out, text}, "", dir.path(),
+                                           {"XDG_CONFIG_HOME=" + dir.file("config")});
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_FALSE(std::filesystem::exists(dir.file("fala-2.wav")));  // one format only
+    const auto bytes = lq::testing::readFile(out);
+    wav::WavChunks chunks;
+    if (!wav::findWavChunks(bytes.data(), bytes.size(), chunks)) {
+      ADD_FAILURE() << "no WAV file written";
+      return {};
+    }
+    EXPECT_EQ(chunks.format.samplesPerSec, 11025u);
+    EXPECT_EQ(chunks.format.bitsPerSample, 8u);
+    return lq::testing::Bytes(chunks.data, chunks.data + chunks.dataSize);
+  }
+  lq::testing::TempDir dir;
+};
+
+// The longest stretch of exact silence (unsigned 8-bit 128).
+size_t longestSilence(const lq::testing::Bytes& samples) {
+  size_t longest = 0;
+  size_t run = 0;
+  for (uint8_t b : samples) {
+    run = b == 128 ? run + 1 : 0;
+    longest = std::max(longest, run);
+  }
+  return longest;
+}
+
+TEST_F(LqfalaCapture, LongTextIsCapturedWhole) {
+  std::string sentence;  // about a thousand letters and blanks, no punctuation
+  while (sentence.size() < 1000) sentence += "o sistema fala cada palavra que o usuario escreve ";
+  settings("");
+  const size_t once = capture(sentence).size();
+  const size_t twice = capture(sentence + sentence).size();
+  ASSERT_GT(once, 11025u * 20);  // more than twenty seconds of speech
+  EXPECT_GT(twice, once * 19 / 10);
+  EXPECT_LT(twice, once * 21 / 10);
+}
+
+TEST_F(LqfalaCapture, FullStopPauseIsSilenceInTheCapture) {
+  settings("[SINTETIZADOR]\nPAUSAPONTO3=1000\n");
+  EXPECT_GE(longestSilence(capture("casa. casa")), 11025u * 95 / 100);
+  settings("[SINTETIZADOR]\nPAUSAPONTO3=100\n");
+  EXPECT_LT(longestSilence(capture("casa. casa")), 11025u / 2);
+}
+
+// A fresh installation's rates sound clearly different: the same sentence
+// takes at least a fifth longer at rate 1 than at 3, and at 3 than at 5.
+TEST_F(LqfalaCapture, FasterRatesSpeakTheSameSentenceInLessTime) {
+  const std::string sentence =
+      "O sistema fala cada palavra que o usu\xC3\xA1rio escreve, e l\xC3\xAA os arquivos com "
+      "calma. Depois disso: pronto.";
+  std::vector<size_t> lengths;
+  for (int rate : {1, 3, 5}) {
+    settings("[TRADUTOR]\nVELOCIDADE=" + std::to_string(rate) + "\n");
+    lengths.push_back(capture(sentence).size());
+  }
+  EXPECT_GT(lengths[0], lengths[1] * 12 / 10);
+  EXPECT_GT(lengths[1], lengths[2] * 12 / 10);
 }
 
 }  // namespace

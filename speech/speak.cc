@@ -56,6 +56,23 @@ void speakLetterRun(std::string_view run) {
   diphone::speakDiphones(diphone::translateToDiphones(run));
 }
 
+// The synthesizer takes at most kLongestLetterRun characters at a time. A
+// longer run (a long sentence without punctuation) is spoken in parts cut
+// at a blank, so that none of it is lost.
+void speakLongRun(std::string_view run) {
+  while (!run.empty()) {
+    size_t n = run.size();
+    if (n > kLongestLetterRun) {
+      const size_t blank = run.rfind(' ', kLongestLetterRun);
+      n = blank == std::string_view::npos || blank == 0 ? kLongestLetterRun : blank;
+    }
+    speakLetterRun(run.substr(0, n));
+    run.remove_prefix(n);
+    if (run.empty() || speechState().speechStopped) return;
+    if (speechOutput().keyWaiting()) return stopSpeech();
+  }
+}
+
 void speakNumber(std::string& text) {
   size_t end = 0;
   while (end < text.size() && (isDigit(at(text, end)) || text[end] == '-')) ++end;
@@ -76,7 +93,7 @@ void speakLetters(std::string& text) {
   if (upperLatin1(run) == "WWW") {
     spellText(run);
   } else {
-    speakLetterRun(std::string_view(run).substr(0, kLongestLetterRun));
+    speakLongRun(run);
   }
   if (text.size() >= 2 && text[0] == '-' && isLetter(at(text, 1))) text.erase(0, 1);
 }

@@ -178,5 +178,38 @@ TEST_F(SpeakTest, NumberWordsJoinIntoOneSoundInPiecesOf30000) {
   EXPECT_EQ(out->events[2], "image:_dez");
 }
 
+// A sentence without punctuation may be longer than the synthesizer takes
+// at once: it is spoken whole, in parts cut between words.
+TEST_F(SpeakTest, LongRunOfWordsIsSpokenWholeInPartsCutAtBlanks) {
+  std::string sentence;
+  for (int i = 0; sentence.size() < 2600; ++i) sentence += i % 3 ? "amarelo de " : "casa ";
+  const std::string noBlanks(1500, 'a');
+  for (const std::string& text : {sentence, noBlanks}) {
+    std::string joined;
+    for (const std::string& e : heard(text)) {
+      ASSERT_TRUE(e.starts_with("words:")) << e;
+      const std::string part = e.substr(6);
+      EXPECT_LE(part.size(), 999u);
+      // A part after the first starts at a blank: no word is cut in two.
+      if (!joined.empty() && text.find(' ') != std::string::npos) {
+        EXPECT_EQ(part[0], ' ');
+      }
+      joined += part;
+    }
+    EXPECT_EQ(joined, text + " ");
+  }
+}
+
+TEST_F(SpeakTest, KeyBetweenPartsOfALongRunStopsIt) {
+  std::vector<std::string> parts;
+  setLetterRunSpeaker([&](std::string_view run) {
+    parts.emplace_back(run);
+    out->keys.push_back('x');  // typed while the first part is heard
+  });
+  speak(std::string(3000, 'a'));
+  EXPECT_EQ(parts.size(), 1u);
+  EXPECT_TRUE(speechState().speechStopped);
+}
+
 }  // namespace
 }  // namespace lq::speech

@@ -20,6 +20,8 @@ namespace {
 
 constexpr int kDefaultRate = 3;
 constexpr int kClickLength = 256;
+// The synthesizer's database names are at most this long.
+constexpr size_t kMaxDatabaseName = 8;
 
 bool& initialised() {
   static bool done = false;
@@ -79,12 +81,27 @@ void buildClick(SpeechState& s) {
     s.clickSamples[static_cast<size_t>(i)] = static_cast<uint8_t>(128 + noise(random));
 }
 
+// The synthesizer's settings for one rate, handed over as written. A value
+// left empty, or one that is not a number, keeps the synthesizer's own
+// default rather than 0: a unit cut of 0 plays every unit whole and a word
+// pause of 0 runs words together, which nobody would choose by leaving a
+// key out.
+void applyDiphoneSettings(const std::string& database, const std::string& unitCut,
+                          const std::string& unitMinimum, const std::string& wordPause) {
+  diphone::diphoneState().diphoneDbName = database.substr(0, kMaxDatabaseName);
+  const diphone::DiphoneTiming defaults;
+  diphone::setDiphoneTiming(numberOr(unitCut, defaults.unitCut),
+                            numberOr(unitMinimum, defaults.unitMinimum),
+                            numberOr(wordPause, defaults.wordPause));
+}
+
 void applyRateSettings(SpeechState& s, int rate) {
   s.speechRate = rate;
   const std::string n = std::to_string(rate);
   const auto key = [&n](const char* name) {
     return ini::iniRead("SINTETIZADOR", std::string(name) + n);
   };
+  applyDiphoneSettings(key("DIFONES"), key("CORTEFON"), key("SOBRAFON"), key("INTERPAL"));
   SpeechOutput& out = speechOutput();
   out.setRate15(onUnlessNo(key("RAPIDINHO")));
   out.setSpeechCutting(onUnlessNo(key("CORTAFALA")));

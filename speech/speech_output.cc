@@ -24,15 +24,10 @@ class WaveOutput : public SpeechOutput {
   void stopSound() override { sound::stopSound(); }
   bool keyWaiting() override { return console::keyPressed(); }
   unsigned char takeKey() override { return console::readKey(); }
-  // Pauses space sounds apart; on the silent device there is nothing to
-  // space, and scripts driving a program run at full speed.
-  void sleepMs(int ms) override {
-    if (silent()) {
-      events::pumpPending();
-    } else {
-      sound::waitMs(ms);
-    }
-  }
+  // Pauses space sounds apart: heard on a sound card, kept as silence in a
+  // capture, and free on the silent device, so that scripts driving a
+  // program run at full speed.
+  void sleepMs(int ms) override { sound::playPause(ms); }
   void waitForEvent() override { events::waitAndPump(silent() ? 0 : 50); }
   void setSpeechCutting(bool on) override { sound::waveOutOptions().speechCutting = on; }
   bool speechCutting() const override { return sound::waveOutOptions().speechCutting; }

@@ -7,7 +7,10 @@
 
 #include "console/console.h"
 #include "console/magnifier.h"
+#include "diphone/diphone.h"
 #include "platform/ini.h"
+#include "platform/ini_text.h"
+#include "platform/paths.h"
 #include "speech/speech.h"
 #include "speech/tts_config.h"
 #include "testing/recording_output.h"
@@ -62,6 +65,7 @@ TEST_F(SpeechStartTest, RateComesFromTheSettingsAndSelectsItsKeys) {
   ini::iniWrite("TRADUTOR", "VELOCIDADE", "5");
   ini::iniWrite("SINTETIZADOR", "PAUSAPONTO5", "400");
   ini::iniWrite("SINTETIZADOR", "PAUSAVIRG5", "x");
+  ini::iniWrite("SINTETIZADOR", "PAUSADOISPONTOS5", "2OO");
   ini::iniWrite("SINTETIZADOR", "PAUSAPONTO3", "999");
   ini::iniWrite("SINTETIZADOR", "RAPIDINHO5", "Sim");
   ini::iniWrite("SINTETIZADOR", "CORTAFALA5", "Nao");
@@ -76,6 +80,52 @@ TEST_F(SpeechStartTest, RateComesFromTheSettingsAndSelectsItsKeys) {
   speechStart(2, "");  // a given rate wins
   EXPECT_EQ(speechState().speechRate, 2);
   EXPECT_FALSE(out->rate15on);
+}
+
+void expectTiming(int unitCut, int unitMinimum, int wordPause, const std::string& what) {
+  const diphone::DiphoneTiming& t = diphone::diphoneState().timing;
+  EXPECT_EQ(t.unitCut, unitCut) << what;
+  EXPECT_EQ(t.unitMinimum, unitMinimum) << what;
+  EXPECT_EQ(t.wordPause, wordPause) << what;
+}
+
+TEST_F(SpeechStartTest, RateSettingsReachTheSynthesizerAsWritten) {
+  ini::iniWrite("SINTETIZADOR", "DIFONES2", "VOZLENTA9");
+  ini::iniWrite("SINTETIZADOR", "CORTEFON2", "123");
+  ini::iniWrite("SINTETIZADOR", "SOBRAFON2", "45");
+  ini::iniWrite("SINTETIZADOR", "INTERPAL2", "6789");
+  speechStart(2, "");
+  expectTiming(123, 45, 6789, "rate 2");
+  EXPECT_EQ(diphone::diphoneState().diphoneDbName, "VOZLENTA");
+
+  // What is not a number keeps the synthesizer's own default.
+  ini::iniWrite("SINTETIZADOR", "CORTEFON4", "x");
+  ini::iniWrite("SINTETIZADOR", "SOBRAFON4", "-7");
+  ini::iniWrite("SINTETIZADOR", "INTERPAL4", "1e3");
+  speechFinish();
+  speechStart(4, "");
+  expectTiming(400, -7, 100, "rate 4");
+}
+
+// A fresh installation: every rate takes the settings installed with the
+// programs, and they reach the synthesizer and the sound output.
+TEST_F(SpeechStartTest, InstalledDefaultsGiveEachRateItsSettings) {
+  const auto content = lq::testing::readFile(installedDataDir() + "/Loquax.ini");
+  const ini::IniText installed(std::string(content.begin(), content.end()));
+  for (int rate = 1; rate <= 5; ++rate) {
+    const auto value = [&](const char* key) {
+      return installed.get("SINTETIZADOR", key + std::to_string(rate));
+    };
+    ASSERT_TRUE(value("CORTEFON") && value("SOBRAFON") && value("INTERPAL")) << rate;
+    speechStart(rate, "");
+    expectTiming(std::stoi(*value("CORTEFON")), std::stoi(*value("SOBRAFON")),
+                 std::stoi(*value("INTERPAL")), "rate " + std::to_string(rate));
+    EXPECT_EQ(out->cutting, ini::isYes(value("CORTAFALA").value_or(""))) << rate;
+    EXPECT_EQ(speechState().punctuationPauses[0], std::stoi(value("PAUSAPONTO").value_or("250")));
+    speechFinish();
+  }
+  // Nothing of it was copied into the user's own file.
+  EXPECT_EQ(iniText().find("SINTETIZADOR"), std::string::npos);
 }
 
 TEST_F(SpeechStartTest, LettersFolderDefaultsToTheInstalledData) {

@@ -56,6 +56,13 @@ struct DeviceProgress {
   int nextDueMs = -1;   // how soon the next update is needed (-1: nothing pending)
 };
 
+// How a pause between sounds is rendered on a device.
+enum class PauseMode {
+  kWait,          // the device plays in real time: the pause is waited out
+  kSkip,          // nothing is heard or kept: the pause costs nothing
+  kWriteSilence,  // the device keeps what it is given: the pause is silence in it
+};
+
 // One open stream. Single-threaded: every call comes from the event loop's
 // thread, and nothing happens between calls.
 class WaveDevice {
@@ -77,6 +84,7 @@ class WaveDevice {
   // Silence at once: every written buffer counts as finished at the next
   // update.
   virtual void reset() = 0;
+  virtual PauseMode pauseMode() const { return PauseMode::kWait; }
 };
 
 // Which of the two streams a device serves: the main sound, or the looping

@@ -16,10 +16,11 @@
 namespace lq::sound {
 namespace {
 
-// Attempts, and the wait between them, before a piece is given up when the
-// ring stays full.
-constexpr int kFullRingTries = 40;
-constexpr int kFullRingWaitMs = 50;
+// A full ring is waited on for as long as the device moves: a buffer
+// finishes at least once per buffer length while sound plays, however long
+// the sound. Only a device that lets this margin pass beyond one buffer's
+// length without finishing anything counts as stalled, and the sound stops.
+constexpr std::chrono::milliseconds kStallMargin{2000};
 // The longest wait between two looks at the key queue while sound plays. A
 // key that arrives through the event loop ends the wait at once.
 constexpr int kKeyPollMs = 10;
@@ -32,6 +33,7 @@ struct WaveOutState {
   WaveFormat format;
   int lastBuffer = 0;  // 1-16, 0 before the first
   int inFlight = 0;
+  uint64_t retired = 0;   // buffers finished since start-up, for the stall test
   std::deque<int> order;  // numbers of the buffers in flight, oldest first
   int hookId = 0;
   bool retiring = false;
@@ -72,6 +74,7 @@ void bufferDone(int number, int result) {
     waitForLine();
   }
   if (state().inFlight > 0) --state().inFlight;
+  ++state().retired;
 }
 
 // Asks the device what has finished and retires it in order. Returns how
@@ -165,10 +168,6 @@ uint8_t silenceByte(uint16_t bits) {
 // cutting) and hands it to the device. False when it was dropped.
 bool queuePiece(const uint8_t* data, size_t n, uint16_t cutBits) {
   WaveOutState& s = state();
-  for (int tries = 0; s.inFlight >= kRingBuffers && tries < kFullRingTries; ++tries) {
-    events::pumpPending();
-    waitMs(kFullRingWaitMs);
-  }
   if (s.inFlight >= kRingBuffers) return false;
   ++s.inFlight;
   s.lastBuffer = s.lastBuffer % kRingBuffers + 1;
@@ -190,6 +189,51 @@ bool queuePiece(const uint8_t* data, size_t n, uint16_t cutBits) {
 
 bool keyStops() {
   return state().options.stopOnKey && keyWaiting();
+}
+
+std::chrono::milliseconds bufferLength(const WaveFormat& format) {
+  const uint64_t perSecond = std::max<uint64_t>(format.bytesPerSec(), 1);
+  return std::chrono::milliseconds(kBufferSize * 1000 / perSecond + 1);
+}
+
+// Waits until the ring has a free buffer. False when the sound was stopped
+// instead: by a waiting key, or because the device stalled.
+bool waitForFreeBuffer() {
+  using Clock = std::chrono::steady_clock;
+  WaveOutState& s = state();
+  const auto limit = bufferLength(s.format) + kStallMargin;
+  uint64_t retiredBefore = s.retired;
+  Clock::time_point lastMove = Clock::now();
+  while (s.inFlight >= kRingBuffers) {
+    if (keyStops()) break;
+    events::waitAndPump(kKeyPollMs);
+    if (s.retired != retiredBefore) {
+      retiredBefore = s.retired;
+      lastMove = Clock::now();
+    } else if (Clock::now() - lastMove > limit) {
+      break;
+    }
+  }
+  if (s.inFlight < kRingBuffers) return true;
+  stopSound();
+  return false;
+}
+
+// Queues length bytes of the open format, a piece at a time, waiting for
+// room in the ring. False when a key or a stalled device stopped it.
+bool queueAll(const uint8_t* data, size_t length, uint16_t cutBits) {
+  while (length > 0) {
+    if (!waitForFreeBuffer()) return false;
+    if (keyStops()) {
+      stopSound();
+      return false;
+    }
+    const size_t n = std::min(length, kBufferSize);
+    queuePiece(data, n, cutBits);
+    length -= n;
+    data += n;
+  }
+  return true;
 }
 
 }  // namespace
@@ -223,24 +267,38 @@ int playPcm(const uint8_t* data, size_t length, uint32_t samplesPerSec, uint16_t
   const uint16_t deviceBits = cut ? 8 : bitsPerSample;
   const int result = changeFormat({static_cast<uint32_t>(rate), deviceBits, channels});
   if (result != 0) return result;
-  while (length > 0) {
-    while (state().inFlight >= kRingBuffers) {
-      if (keyStops()) {
-        stopSound();
-        return 0;
-      }
-      events::waitAndPump(kKeyPollMs);
-    }
-    if (keyStops()) {
-      stopSound();
-      break;
-    }
-    const size_t n = std::min(length, kBufferSize);
-    queuePiece(data, n, cut ? bitsPerSample : 0);
-    length -= n;
-    data += n;
-  }
+  queueAll(data, length, cut ? bitsPerSample : 0);
   return 0;
+}
+
+void playPause(int ms) {
+  if (ms <= 0) return;
+  WaveOutState& s = state();
+  ensureDevice();
+  switch (s.device->pauseMode()) {
+    case PauseMode::kSkip:
+      events::pumpPending();
+      return;
+    case PauseMode::kWait:
+      waitMs(ms);
+      return;
+    case PauseMode::kWriteSilence:
+      break;
+  }
+  // Into the file of the sound just played, or of the synthesizer's format
+  // before any sound.
+  const WaveFormat format = s.open ? s.format : WaveFormat{11025, 8, 1};
+  if (openDevice(format) != 0) return;
+  const uint32_t align = std::max<uint32_t>(format.blockAlign(), 1);
+  uint64_t bytes = format.bytesPerSec() * static_cast<uint64_t>(ms) / 1000 / align * align;
+  // Whole frames in every piece, so that no sample is split between two.
+  const size_t piece = kBufferSize / align * align;
+  const std::vector<uint8_t> silence(piece, silenceByte(format.bitsPerSample));
+  while (bytes > 0) {
+    const size_t n = static_cast<size_t>(std::min<uint64_t>(bytes, piece));
+    if (!queueAll(silence.data(), n, 0)) return;
+    bytes -= n;
+  }
 }
 
 bool soundBusy() {

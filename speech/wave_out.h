@@ -65,6 +65,12 @@ std::string rapidoTwin(const std::string& fileName);
 // not wait: callers wait with soundBusy.
 void playWavMemory(const uint8_t* image, size_t length);
 
+// A pause of ms milliseconds between sounds, rendered as the device keeps
+// time: written into a capture as silence (in the format of the last
+// sound), waited out on a device that plays in real time, and nothing at
+// all on the silent device.
+void playPause(int ms);
+
 // Pumps the event loop; stops the sound when stopOnKey is on and a key is
 // waiting, or when nothing is in flight. True while buffers are in flight.
 bool soundBusy();

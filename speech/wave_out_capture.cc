@@ -11,8 +11,8 @@
 #include <cerrno>
 #include <vector>
 
-#include "wav/wav_header.h"
 #include "speech/wave_device.h"
+#include "wav/wav_header.h"
 
 namespace lq::sound {
 namespace {
@@ -87,6 +87,8 @@ class CaptureDevice : public WaveDevice {
   }
 
   void reset() override {}
+  // The file must sound like what a listener hears, pauses included.
+  PauseMode pauseMode() const override { return PauseMode::kWriteSilence; }
 
  private:
   static bool writeHeader(const CaptureFile& file) {

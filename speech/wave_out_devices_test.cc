@@ -4,9 +4,9 @@
 
 #include <fstream>
 
-#include "wav/wav_header.h"
 #include "speech/wave_out.h"
 #include "speech/wave_test_support.h"
+#include "wav/wav_header.h"
 
 namespace lq::sound::testing {
 namespace {

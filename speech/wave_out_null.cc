@@ -19,6 +19,7 @@ class NullDevice : public WaveDevice {
     return progress;
   }
   void reset() override {}
+  PauseMode pauseMode() const override { return PauseMode::kSkip; }
 
  private:
   int pending_ = 0;

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include "wav/wav_header.h"
+#include <chrono>
+
 #include "speech/wave_test_support.h"
+#include "wav/wav_header.h"
 
 namespace lq::sound::testing {
 namespace {
@@ -240,6 +242,63 @@ TEST_F(SoundTest, FullRingWaitsForAKeyWhenTheDeviceDoesNotMove) {
   EXPECT_EQ(log->writeLengths().size(), 16u);
   EXPECT_EQ(log->kinds().back(), "reset");
   EXPECT_EQ(buffersInFlight(), 0);
+}
+
+// A buffer of 8-bit mono at 3500 Hz lasts 2.3 s: the seventeenth piece
+// waits that long for room, and is still queued.
+TEST_F(SoundTest, FullRingWaitsAsLongAsTheDeviceMoves) {
+  auto log = record("tempo");
+  const Bytes data = patternBytes(17 * 8192, 0);
+  ASSERT_EQ(playPcm(data.data(), data.size(), 3500, 1, 8), 0);
+  EXPECT_EQ(log->writeLengths().size(), 17u);
+  stopSound();
+}
+
+// A device that stops moving without a key: the sound is stopped once no
+// buffer has finished for a while, rather than waited on for ever.
+TEST_F(SoundTest, FullRingOfAStalledDeviceIsGivenUp) {
+  auto log = record();
+  log->stuck = true;
+  const Bytes data = patternBytes(20 * 8192, 0);
+  ASSERT_EQ(playPcm(data.data(), data.size(), 44100, 2, 16), 0);
+  EXPECT_EQ(log->writeLengths().size(), 16u);
+  EXPECT_EQ(log->kinds().back(), "reset");
+  EXPECT_EQ(buffersInFlight(), 0);
+}
+
+// --- Pauses ------------------------------------------------------------------
+
+TEST_F(SoundTest, PauseIsSilenceInACaptureInTheLastSoundsFormat) {
+  auto log = record("arquivo:" + dir.file("out.wav"));
+  playPause(100);  // before any sound: the synthesizer's format
+  const Bytes data = patternBytes(500, 1);
+  ASSERT_EQ(playPcm(data.data(), data.size(), 44100, 2, 16), 0);
+  waveOutOptions().speechCutting = true;  // a pause is never cut
+  waveOutOptions().rate15 = true;         // nor played faster
+  playPause(100);
+  ASSERT_EQ(log->kinds(), (std::vector<std::string>{"open", "write", "close", "open", "write",
+                                                    "write", "write", "write"}));
+  EXPECT_EQ(log->events[0].format, (WaveFormat{11025, 8, 1}));
+  EXPECT_EQ(log->events[1].bytes, Bytes(1102, 128));
+  Bytes pauseBytes;
+  for (size_t i = 5; i < log->events.size(); ++i) {
+    pauseBytes.insert(pauseBytes.end(), log->events[i].bytes.begin(), log->events[i].bytes.end());
+  }
+  EXPECT_EQ(pauseBytes, Bytes(17640, 0));  // 100 ms of 16-bit stereo at 44100 Hz
+}
+
+TEST_F(SoundTest, PauseCostsNothingOnTheSilentDeviceAndIsWaitedOutOnACard) {
+  auto log = record("nulo");
+  const auto started = std::chrono::steady_clock::now();
+  for (int i = 0; i < 100; ++i) playPause(1000);
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+  EXPECT_TRUE(log->writeLengths().empty());
+
+  log = record("tempo");
+  const auto before = std::chrono::steady_clock::now();
+  playPause(120);
+  EXPECT_GE(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(120));
+  EXPECT_TRUE(log->writeLengths().empty());
 }
 
 TEST_F(SoundTest, BusyWhileBuffersPlayAndAsyncFilesReturnAtOnce) {

@@ -86,6 +86,7 @@ class RecordingDevice : public WaveDevice {
     resetPending_ = true;
     inner_->reset();
   }
+  PauseMode pauseMode() const override { return inner_->pauseMode(); }
 
  private:
   std::shared_ptr<DeviceLog> log_;
