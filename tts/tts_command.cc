@@ -54,7 +54,7 @@ int speakInputFile(const Request& r) {
   }
   std::stringstream lines;
   lines << in.rdbuf();
-  setTextStages({});  // the lines go to the synthesizer as they are
+  setTextStages(inputLinesAsGiven());
   return speakThroughEngine(lines.str(), r.output);
 }
 

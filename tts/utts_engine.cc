@@ -12,10 +12,9 @@
 #include "wav/wav_header.h"
 
 namespace lq::tts {
-namespace {
+namespace {}  // namespace
 
-// Until the text stages are wired in, a text is taken as input lines.
-TextStages linesAsGiven() {
+TextStages inputLinesAsGiven() {
   TextStages s;
   s.load = [](const std::array<std::string, 5>&) { return TextStages::kLoaded; };
   s.release = [] {};
@@ -34,6 +33,8 @@ TextStages linesAsGiven() {
   };
   return s;
 }
+
+namespace {
 
 bool fileExists(const std::string& path) {
   return access(toUtf8(path).c_str(), F_OK) == 0;
@@ -80,7 +81,7 @@ void completeOutputFile(EngineState& s) {
 EngineState& engineState() {
   static EngineState state = [] {
     EngineState s;
-    s.stages = linesAsGiven();
+    s.stages = inputLinesAsGiven();
     return s;
   }();
   return state;
@@ -89,7 +90,7 @@ EngineState& engineState() {
 void setTextStages(TextStages stages) {
   EngineState& s = engineState();
   s.textStagesSet = static_cast<bool>(stages.makeInput);
-  s.stages = s.textStagesSet ? std::move(stages) : linesAsGiven();
+  s.stages = s.textStagesSet ? std::move(stages) : inputLinesAsGiven();
 }
 
 bool textStagesSet() {
@@ -201,7 +202,7 @@ void resetEngine() {
   if (mbrolaLoaded()) mbrola().close_MBR();
   unloadMbrola();
   s = EngineState{};
-  s.stages = linesAsGiven();
+  s.stages = inputLinesAsGiven();
 }
 
 }  // namespace lq::tts

@@ -40,6 +40,9 @@ struct TextStages {
 void setTextStages(TextStages stages);
 // False while the engine takes texts as input lines.
 bool textStagesSet();
+// Stages that take every text as synthesizer input lines already made (a
+// line feed between lines, an optional carriage return before it).
+TextStages inputLinesAsGiven();
 
 // Where the engine's sound goes in play mode. The real one is the sound
 // output; tests put in a recorder.

@@ -59,6 +59,7 @@ class Engine : public ::testing::Test {
     resetEngine();
     events::resetEventLoop();
     setEngineSound(std::make_unique<RecordingSound>(log_));
+    setTextStages(inputLinesAsGiven());
     installLibrary(builtEngineFolder());
     writeVoice(smallVoice(), dir_.file("br4"));
     setEngineFolder(dir_.path());
