@@ -81,6 +81,21 @@ TEST_F(MbrolaLibrary, PitchFollowsTheTargetsAndTheVoiceWithoutThem) {
   }
 }
 
+TEST_F(MbrolaLibrary, PitchIsInterpolatedBetweenTargetsAcrossPhones) {
+  // 100 Hz at the start of "a", 160 Hz at the end of "i": a straight line.
+  const std::vector<int16_t> sound = speak("_ 20\na 300 0 100\ni 300 100 160\n_ 20\n");
+  const struct {
+    size_t centreMs;
+    double hertz;
+  } points[] = {{20 + 75, 107.5}, {20 + 300, 130}, {20 + 525, 152.5}};
+  for (const auto& p : points) {
+    const double period =
+        measurePeriod(sound, (p.centreMs - 15) * 16, (p.centreMs + 15) * 16, 60, 300);
+    ASSERT_GT(period, 0) << p.centreMs;
+    EXPECT_NEAR(16000 / period, p.hertz, p.hertz * 0.05) << p.centreMs;
+  }
+}
+
 TEST_F(MbrolaLibrary, PartialLinesAndLineEndsOfBothKinds) {
   const std::vector<int16_t> whole = speak("_ 20\r\na 100 50 120\r\n_ 20\n");
   mbrola().reset_MBR();
