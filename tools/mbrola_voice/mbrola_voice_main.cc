@@ -79,6 +79,8 @@ bool writeFiles(const lq::mbrola::Voice& voice, const char* voicePath, const cha
             static_cast<std::streamsize>(image.size()));
   std::ofstream list(listPath);
   list << "; The diphones of the voice br4, written by the tool that builds it.\n";
+  // Silence after silence needs no recording: the synthesizer makes it.
+  list << "_ _\n";
   for (const auto& d : voice.diphones) list << d.left << ' ' << d.right << '\n';
   return out.good() && list.good();
 }
