@@ -10,11 +10,13 @@
 
 #include "diphone/diphone.h"
 #include "diphone/diphone_rules.h"
+#include "platform/paths.h"
 #include "platform/text_encoding.h"
 #include "speech/number_words.h"
 #include "speech/speech.h"
 #include "speech/wave_out.h"
 #include "tts/tts_command.h"
+#include "tts/tts_text.h"
 
 namespace {
 
@@ -25,6 +27,7 @@ int usage() {
                "       lqfala --diphones TEXT...\n"
                "       lqfala --tts [-w FILE.wav] TEXT...\n"
                "       lqfala --mbrola FILE [-w FILE.wav]\n"
+               "       lqfala --tts-stages TEXT...\n"
                "Speaks TEXT (UTF-8); with -w, writes what would be heard to FILE.wav.\n"
                "TEXT \"-\" reads the text from standard input.\n");
   return 2;
@@ -49,6 +52,24 @@ int printDiphones(const std::string& text) {
   return 0;
 }
 
+std::string standardInput();
+
+// Every text stage of the TTS engine, with its data from the installed
+// folder; durations and pitch as the tables give them (both factors 1).
+int printTtsStages(const std::string& text) {
+  lq::tts::TtsTextData data;
+  const auto result = lq::tts::loadTtsText(
+      lq::tts::ttsTextFilesIn(lq::installedDataDir() + "/dovazuze"), data,
+      [](std::string_view message) { std::fprintf(stderr, "%s\n", lq::toUtf8(message).c_str()); });
+  if (result != lq::tts::TtsTextLoad::kLoaded) {
+    std::fprintf(stderr, "%s\n", lq::toUtf8(lq::tts::ttsTextLoadMessage(result)).c_str());
+    return 1;
+  }
+  const auto stages = lq::tts::runTtsStages(data, lq::fromUtf8(text), 1.0, 1.0);
+  std::fputs(lq::toUtf8(lq::tts::formatTtsStages(stages)).c_str(), stdout);
+  return 0;
+}
+
 std::string joined(const std::vector<std::string>& words) {
   std::string text;
   for (const auto& w : words) text += (text.empty() ? "" : " ") + w;
@@ -70,6 +91,10 @@ int main(int argc, char** argv) {
   if (args.size() == 2 && args[0] == "--number-words") return printNumberWords(argv[2]);
   if (args.size() >= 2 && args[0] == "--diphones") {
     return printDiphones(joined({args.begin() + 1, args.end()}));
+  }
+  if (args.size() >= 2 && args[0] == "--tts-stages") {
+    const bool fromInput = args.size() == 2 && args[1] == "-";
+    return printTtsStages(fromInput ? standardInput() : joined({args.begin() + 1, args.end()}));
   }
   std::string output;
   if (args.size() >= 2 && args[0] == "-w") {

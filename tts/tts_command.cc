@@ -71,13 +71,6 @@ int runTtsCommand(const std::vector<std::string>& args) {
     return 2;
   }
   if (args[0] == "--mbrola") return speakInputFile(request);
-  if (!textStagesSet()) {
-    std::fputs(
-        "lqfala: este programa ainda não tem as etapas de texto do motor;"
-        " use --mbrola com linhas de entrada do sintetizador\n",
-        stderr);
-    return 1;
-  }
   return speakThroughEngine(fromUtf8(request.text), request.output);
 }
 

@@ -35,15 +35,26 @@ TEST(LqfalaMbrola, InputLinesBecomeAWavFileOfTheirDuration) {
   EXPECT_GT(std::sqrt(sum / 1600), 1000);
 }
 
+TEST(LqfalaTts, TextBecomesSpeechInAWavFile) {
+  TempDir dir;
+  const auto r = runProgram("lqfala", {"--tts", "-w", "bom.wav", "Bom dia, tudo bem?"}, "",
+                            dir.path(), {"LOQUAX_AUDIO=nulo", "XDG_CONFIG_HOME=" + dir.path()});
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  const Bytes wav = lq::testing::readFile(dir.file("bom.wav"));
+  lq::wav::WavChunks chunks;
+  ASSERT_TRUE(lq::wav::findWavChunks(wav.data(), wav.size(), chunks));
+  EXPECT_EQ(chunks.format.samplesPerSec, 16000u);
+  // Four short words at the middle rate: more than half a second, less than three.
+  EXPECT_GT(chunks.dataSize, 32000 / 2);
+  EXPECT_LT(chunks.dataSize, 32000 * 3);
+  EXPECT_EQ(size_t(chunks.dataSize), wav.size() - 44);
+}
+
 TEST(LqfalaMbrola, AMissingFileOrNoArgumentIsReported) {
   TempDir dir;
   auto r = runProgram("lqfala", {"--mbrola", "nada.pho"}, "", dir.path(), {"LOQUAX_AUDIO=nulo"});
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_NE(r.output.find("arquivo não encontrado: nada.pho"), std::string::npos) << r.output;
-  r = runProgram("lqfala", {"--tts", "Bom", "dia"}, "", dir.path(),
-                 {"LOQUAX_AUDIO=nulo", "XDG_CONFIG_HOME=" + dir.path()});
-  EXPECT_EQ(r.exitCode, 1);  // nothing is said while the text stages are missing
-  EXPECT_NE(r.output.find("etapas de texto"), std::string::npos) << r.output;
   r = runProgram("lqfala", {"--tts"}, "", dir.path(), {"LOQUAX_AUDIO=nulo"});
   EXPECT_EQ(r.exitCode, 2);
   EXPECT_NE(r.output.find("usage"), std::string::npos);

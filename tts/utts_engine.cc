@@ -9,6 +9,7 @@
 #include "speech/tts_config.h"
 #include "tts/mbrola_binding.h"
 #include "tts/utts_state.h"
+#include "tts/utts_text_stages.h"
 #include "wav/wav_header.h"
 
 namespace lq::tts {
@@ -81,20 +82,14 @@ void completeOutputFile(EngineState& s) {
 EngineState& engineState() {
   static EngineState state = [] {
     EngineState s;
-    s.stages = inputLinesAsGiven();
+    s.stages = portugueseTextStages();
     return s;
   }();
   return state;
 }
 
 void setTextStages(TextStages stages) {
-  EngineState& s = engineState();
-  s.textStagesSet = static_cast<bool>(stages.makeInput);
-  s.stages = s.textStagesSet ? std::move(stages) : inputLinesAsGiven();
-}
-
-bool textStagesSet() {
-  return engineState().textStagesSet;
+  engineState().stages = stages.makeInput ? std::move(stages) : portugueseTextStages();
 }
 
 void setEngineFolder(std::string folder) {
@@ -202,7 +197,7 @@ void resetEngine() {
   if (mbrolaLoaded()) mbrola().close_MBR();
   unloadMbrola();
   s = EngineState{};
-  s.stages = inputLinesAsGiven();
+  s.stages = portugueseTextStages();
 }
 
 }  // namespace lq::tts

@@ -27,8 +27,8 @@ constexpr size_t kShortestPlay = 256;
 
 // The text stages the engine runs: loading their five data files (rules,
 // exceptions, abbreviations, prosody, diphone list) and turning a text into
-// synthesizer input lines. Filled in at start-up by the program; until
-// then the engine takes each text as input lines already made.
+// synthesizer input lines. The Portuguese stages unless a program or a
+// test puts in others.
 struct TextStages {
   enum LoadResult { kLoaded, kRulesFailed, kAbbreviationsFailed, kProsodyFailed };
   std::function<LoadResult(const std::array<std::string, 5>& files)> load;
@@ -37,9 +37,8 @@ struct TextStages {
                                          double pitchFactor)>
       makeInput;
 };
+// Empty stages put the Portuguese ones back.
 void setTextStages(TextStages stages);
-// False while the engine takes texts as input lines.
-bool textStagesSet();
 // Stages that take every text as synthesizer input lines already made (a
 // line feed between lines, an optional carriage return before it).
 TextStages inputLinesAsGiven();

@@ -18,7 +18,6 @@ struct EngineState {
   double durationFactor = 1.0, pitchFactor = 1.0;
   std::string lastError, logFile;
   TextStages stages;
-  bool textStagesSet = false;
   std::unique_ptr<EngineSound> sound;
   // Allocated once for the life of the process.
   std::vector<int16_t> readBuffer = std::vector<int16_t>(kReadSamples);
