@@ -151,6 +151,7 @@ double firstSoundDelay(const std::string& folder, const std::string& text) {
   TimedSound* sound = owned.get();
   lq::tts::setEngineSound(std::move(owned));
   lq::tts::setEngineFolder(folder);
+  lq::tts::setTextStages(lq::tts::inputLinesAsGiven());
   if (!lq::tts::uttsStart("br4", "", "", "", "", "")) return -1;
   const auto started = Clock::now();
   lq::tts::uttsSpeak(text);
