@@ -48,6 +48,7 @@ void prepareScreen(ConsoleState& s) {
   s.screen.colorMap = s.video.colorMap;
   s.screen.colorsFixed = s.video.colorsFixed;
   s.screen.textAttr = s.video.startAttr();
+  s.screen.rowDrawn = [](int row) { rowChanged(row); };
   clearScreen(s.screen);
 }
 
@@ -103,6 +104,7 @@ void ensureConsoleWindow() {
   }
   if (windowMissing) writeLine(fromUtf8("A janela não está disponível neste programa."));
   if (s.video.brailleMode != 0) setBrailleMode(s.video.brailleMode);
+  if (s.mode == Mode::display && s.brailleOutput) s.brailleOutput->connect();
 }
 
 bool plainMode() {
@@ -148,6 +150,7 @@ void setCursor(int column, int row) {
     s.plain.row = std::clamp(row, 1, kRows) - 1;
   } else {
     console::setCursor(s.screen, column, row);
+    rowChanged(s.screen.row);
   }
 }
 
@@ -195,6 +198,10 @@ uint8_t screenCharAt(int column, int row) {
 
 uint8_t screenAttrAt(int column, int row) {
   return console::screenAttrAt(consoleState().screen, column, row);
+}
+
+void setBrailleOutput(std::unique_ptr<BrailleOutput> output) {
+  consoleState().brailleOutput = std::move(output);
 }
 
 void addExitHook(std::function<void()> hook) {
