@@ -15,6 +15,7 @@
 #include "speech/number_words.h"
 #include "speech/speech.h"
 #include "speech/wave_out.h"
+#include "tts/tts_command.h"
 #include "tts/tts_text.h"
 
 namespace {
@@ -24,6 +25,8 @@ int usage() {
                "usage: lqfala [-w FILE.wav] TEXT...\n"
                "       lqfala --number-words N\n"
                "       lqfala --diphones TEXT...\n"
+               "       lqfala --tts [-w FILE.wav] TEXT...\n"
+               "       lqfala --mbrola FILE [-w FILE.wav]\n"
                "       lqfala --tts-stages TEXT...\n"
                "Speaks TEXT (UTF-8); with -w, writes what would be heard to FILE.wav.\n"
                "TEXT \"-\" reads the text from standard input.\n");
@@ -84,6 +87,7 @@ std::string standardInput() {
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
+  if (const int status = lq::tts::runTtsCommand(args); status >= 0) return status;
   if (args.size() == 2 && args[0] == "--number-words") return printNumberWords(argv[2]);
   if (args.size() >= 2 && args[0] == "--diphones") {
     return printDiphones(joined({args.begin() + 1, args.end()}));

@@ -1,0 +1,63 @@
+// lqfala's text-to-speech options, run as a user runs them, with the built
+// library and voice "br4".
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "testing/test_support.h"
+#include "wav/wav_header.h"
+
+namespace {
+
+using lq::testing::Bytes;
+using lq::testing::runProgram;
+using lq::testing::TempDir;
+
+TEST(LqfalaMbrola, InputLinesBecomeAWavFileOfTheirDuration) {
+  TempDir dir;
+  std::string text = "; casa bonita\n_ 50\nk 70\na 140 50 130\nz 80\n@ 110 50 100\n_ 50\n";
+  text += "b 60\nO 150 50 140\nn 60\ni 120 50 110\nt 70\nu 130 50 95\n_ 150\n";
+  lq::testing::writeFile(dir.file("casa.pho"), Bytes(text.begin(), text.end()));
+  const auto r = runProgram("lqfala", {"--mbrola", "casa.pho", "-w", "casa.wav"}, "", dir.path(),
+                            {"LOQUAX_AUDIO=nulo", "XDG_CONFIG_HOME=" + dir.path()});
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  const Bytes wav = lq::testing::readFile(dir.file("casa.wav"));
+  lq::wav::WavChunks chunks;
+  ASSERT_TRUE(lq::wav::findWavChunks(wav.data(), wav.size(), chunks));
+  EXPECT_EQ(chunks.format.samplesPerSec, 16000u);
+  EXPECT_EQ(size_t(chunks.dataSize), 1240u * 32);
+  // Speech, not silence: the voiced middle has a real level.
+  double sum = 0;
+  for (size_t i = 200 * 16; i < 300 * 16; ++i) {
+    const int16_t v = int16_t(lq::wav::readLe16(chunks.data + 2 * i));
+    sum += double(v) * v;
+  }
+  EXPECT_GT(std::sqrt(sum / 1600), 1000);
+}
+
+TEST(LqfalaTts, TextBecomesSpeechInAWavFile) {
+  TempDir dir;
+  const auto r = runProgram("lqfala", {"--tts", "-w", "bom.wav", "Bom dia, tudo bem?"}, "",
+                            dir.path(), {"LOQUAX_AUDIO=nulo", "XDG_CONFIG_HOME=" + dir.path()});
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  const Bytes wav = lq::testing::readFile(dir.file("bom.wav"));
+  lq::wav::WavChunks chunks;
+  ASSERT_TRUE(lq::wav::findWavChunks(wav.data(), wav.size(), chunks));
+  EXPECT_EQ(chunks.format.samplesPerSec, 16000u);
+  // Four short words at the middle rate: more than half a second, less than three.
+  EXPECT_GT(chunks.dataSize, 32000 / 2);
+  EXPECT_LT(chunks.dataSize, 32000 * 3);
+  EXPECT_EQ(size_t(chunks.dataSize), wav.size() - 44);
+}
+
+TEST(LqfalaMbrola, AMissingFileOrNoArgumentIsReported) {
+  TempDir dir;
+  auto r = runProgram("lqfala", {"--mbrola", "nada.pho"}, "", dir.path(), {"LOQUAX_AUDIO=nulo"});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.output.find("arquivo não encontrado: nada.pho"), std::string::npos) << r.output;
+  r = runProgram("lqfala", {"--tts"}, "", dir.path(), {"LOQUAX_AUDIO=nulo"});
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_NE(r.output.find("usage"), std::string::npos);
+}
+
+}  // namespace
