@@ -6,6 +6,8 @@
 #include "console/console.h"
 #include "review/screen_review.h"
 #include "sapi/server_switch.h"
+#include "sapi/tts_bridge.h"
+#include "tts/tts_server.h"
 
 int main(int argc, char** argv) {
   // Past a file-size limit a write must fail, and be reported, rather than
@@ -15,5 +17,9 @@ int main(int argc, char** argv) {
   lq::braille::startBraille();
   lq::review::installScreenReview();
   lq::sapi::installSpeechServers();
+  // Server type 3 is the suite's own text-to-speech engine.
+  lq::sapi::setTtsOperations({lq::tts::ttsStart, lq::tts::ttsFinish,
+                              [](const std::string& text) { lq::tts::ttsSpeak(text); },
+                              lq::tts::ttsBusy, lq::tts::ttsSilence});
   lq::joiner::runJoiner();
 }
