@@ -115,7 +115,9 @@ void IniText::set(std::string_view section, std::string_view key, std::string_vi
   auto span = findSection(section);
   if (!span) {
     if (!lines_.empty() && !trim(lines_.back()).empty()) lines_.emplace_back();
-    lines_.push_back(outside("[" + std::string(section) + "]"));
+    std::string header;  // built in place: GCC 12 warns falsely on "[" + string
+    header.append(1, '[').append(section).append(1, ']');
+    lines_.push_back(outside(header));
     lines_.push_back(line);
     return;
   }
