@@ -119,6 +119,33 @@ TEST_F(IniTest, InstalledDefaultsFillWhatTheUsersFileLeavesOut) {
   EXPECT_EQ(iniRead("SINTETIZADOR", "CHAVEQUENAOEXISTE"), "");
 }
 
+TEST_F(IniTest, AByteOrderMarkHidesNothing) {
+  const std::string bom = "\xEF\xBB\xBF";
+  writeIni(bom + "[LOQUAX]\r\nFALANDO=Nao\r\n");
+  EXPECT_EQ(iniReadDefault("LOQUAX", "FALANDO", "Sim"), "Nao");
+  EXPECT_EQ(slurp(iniPath()), bom + "[LOQUAX]\r\nFALANDO=Nao\r\n");  // nothing appended
+  iniWrite("LOQUAX", "ECO", "S");
+  EXPECT_EQ(slurp(iniPath()), bom + "[LOQUAX]\r\nFALANDO=Nao\r\nECO=S\r\n");
+  // A mark alone before nothing else, or in the middle, is no mark.
+  EXPECT_EQ(IniText(bom).content(), bom);
+  EXPECT_EQ(IniText("[A]\n" + bom + "[B]\nk=1\n").get("B", "K"), std::nullopt);
+}
+
+// Each line is decoded on its own: one old Windows-1252 comment leaves the
+// UTF-8 lines of the same file as they are.
+TEST(IniText, EncodingIsDecidedLineByLine) {
+  IniText text("; coment\xE1rio antigo\n[LOQUAX]\nNOME=Jos\xC3\xA9\nVELHO=\xE7\n");
+  EXPECT_EQ(text.get("LOQUAX", "NOME").value_or("?"), "Jos\xE9");
+  EXPECT_EQ(text.get("LOQUAX", "VELHO").value_or("?"), "\xE7");
+  text.set("LOQUAX", "NOVO", "\xE3");
+  text.set("LOQUAX", "VELHO", "\xE9");
+  EXPECT_EQ(text.content(),
+            "; coment\xE1rio antigo\n[LOQUAX]\nNOME=Jos\xC3\xA9\nVELHO=\xC3\xA9\nNOVO=\xC3\xA3\n");
+  EXPECT_EQ(IniText(text.content()).get("LOQUAX", "VELHO").value_or("?"), "\xE9");
+  // A section name in Windows-1252 is found by its Windows-1252 name.
+  EXPECT_EQ(IniText("[FUN\xC7\xC3O]\nk=1\n[A]\nb=\xC3\xA7\n").get("FUN\xC7\xC3O", "K"), "1");
+}
+
 TEST(IniText, MalformedLinesAreHarmless) {
   IniText text("[broken\n=novalue\nkey without equals\n[OK]\n=x\nk=v\n[]\nz=1");
   EXPECT_EQ(text.get("OK", "K").value_or("?"), "v");
