@@ -12,6 +12,7 @@
 #include "platform/ini.h"
 #include "platform/text_encoding.h"
 #include "speech/speech_output.h"
+#include "speech/spoken_io.h"
 #include "speech/tts_config.h"
 #include "speech/wave_out.h"
 
@@ -251,6 +252,8 @@ void speechStart(int rate, std::string_view soundDir) {
     console::addExitHook([] { sound::closeWaveOut(); });
   }
   s.started = true;
+  // A read-only settings file kept out the values read above: say so once.
+  if (const std::string notice = ini::takeIniNotice(); !notice.empty()) writeLnSpoken(notice);
 }
 
 void speechFinish() {
