@@ -21,6 +21,7 @@ struct PlainState {
   std::string output;  // UTF-8 waiting to be written
   std::string input;   // bytes read but not yet taken
   bool inputEnded = false;
+  bool skippingRestOfLine = false;  // a line was cut at kMaxPlainLine
   int column = 0;  // 0-based column of the output cursor
   int row = 0;
 };
