@@ -38,7 +38,7 @@ TEST(ManualPages, InstalledInSectionOneWithWhatAUserNeeds) {
       {"--install", LQ_BUILD_DIR, "--component", "man", "--prefix", prefix.path()}, "",
       prefix.path());
   ASSERT_EQ(install.exitCode, 0) << install.output;
-  for (const char* program : {"sndmerge", "lqfala", "lqteclas", "lqdifone"}) {
+  for (const char* program : {"sndmerge", "lqfala", "lqteclas", "lqdifone", "lqtela"}) {
     const std::string page = prefix.path() + "/share/man/man1/" + program + ".1";
     ASSERT_TRUE(lq::testing::fileExists(page)) << page;
     const std::string source = text(lq::testing::readFile(page));

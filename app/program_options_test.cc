@@ -7,7 +7,7 @@
 namespace lq {
 namespace {
 
-const char* const kPrograms[] = {"sndmerge", "lqfala", "lqdifone", "lqteclas"};
+const char* const kPrograms[] = {"sndmerge", "lqfala", "lqdifone", "lqteclas", "lqtela"};
 
 TEST(ProgramOptions, HelpIsPortugueseUsageOnStandardOutput) {
   lq::testing::TempDir dir;

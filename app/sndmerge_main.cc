@@ -2,6 +2,7 @@
 #include "app/joiner.h"
 #include "console/console.h"
 #include "platform/command_line.h"
+#include "review/screen_review.h"
 
 namespace {
 
@@ -23,5 +24,6 @@ const lq::ProgramSpec kSndmerge{
 int main(int argc, char** argv) {
   lq::readCommandLine(kSndmerge, argc, argv);
   lq::console::takeCommandLine(argc, argv);
+  lq::review::installScreenReview();
   lq::joiner::runJoiner();
 }

@@ -55,8 +55,8 @@ void queuePair(uint8_t first, uint8_t second, unsigned modifiers = 0) {
   if (consoleState().keys.pushPair(first, second, static_cast<uint8_t>(modifiers))) wake();
 }
 
-void queueByte(uint8_t b) {
-  if (consoleState().keys.push(b)) wake();
+void queueByte(uint8_t b, unsigned modifiers = 0) {
+  if (consoleState().keys.push(b, static_cast<uint8_t>(modifiers))) wake();
 }
 
 // Alt held: Ctrl+Alt+F12 and Ctrl+Alt+F11 switch braille typing; letters
@@ -149,7 +149,7 @@ void typedChar(unsigned char c, unsigned modifiers) {
   const bool ctrl = modifiers & kCtrlDown;
   if (c == 8 && ctrl) c = 127;
   if (c == 13 && ctrl) c = 10;
-  queueByte(c);
+  queueByte(c, modifiers);
 }
 
 unsigned char controlCharFor(int vk, unsigned modifiers) {

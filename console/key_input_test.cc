@@ -143,12 +143,20 @@ TEST_F(ConsoleTest, EachKeyKeepsTheModifiersHeldWhenItWasTyped) {
   press(kVkLeft, kShiftDown);
   press(kVkRight, kAltDown);
   press(kVkF1 + 8, kCtrlDown | kAltDown);
+  press(kVkTab, kShiftDown);  // typed characters keep theirs too: Shift+Tab
+  press(kVkTab);
   pushKey('x');
   const struct {
     int byte;
     unsigned modifiers;
-  } expected[] = {{0, kShiftDown}, {75, kShiftDown},          {0, kAltDown},
-                  {77, kAltDown},  {0, kCtrlDown | kAltDown}, {102, kCtrlDown | kAltDown},
+  } expected[] = {{0, kShiftDown},
+                  {75, kShiftDown},
+                  {0, kAltDown},
+                  {77, kAltDown},
+                  {0, kCtrlDown | kAltDown},
+                  {102, kCtrlDown | kAltDown},
+                  {9, kShiftDown},
+                  {9, 0},
                   {'x', 0}};
   for (const auto& e : expected) {
     EXPECT_EQ(readKey(), e.byte);

@@ -2,6 +2,7 @@
 // confirming every step by sound, for a user who cannot see the screen.
 #pragma once
 
+#include <functional>
 #include <string>
 
 namespace lq::speech {
@@ -15,6 +16,11 @@ namespace lq::speech {
 // field.
 unsigned char editField(std::string& line, int column, int row, int maxLen, int width,
                         bool editable);
+
+// Ctrl+Alt+F9 in a field runs the screen review. The review lives above
+// this library, so a program that offers it hands it here at start-up;
+// an empty function takes it away.
+void setScreenReviewHook(std::function<void()> hook);
 
 // editField with the field reaching the right edge of the console.
 unsigned char editFieldAt(std::string& line, int column, int row, int maxLen, bool editable);

@@ -1,13 +1,14 @@
 // The line editor's extended keys: movements, deletion, the keys that
 // speak, the speech rate and the keys that end the edit.
+#include <functional>
 #include <string>
 
 #include "console/console.h"
-#include "platform/event_log.h"
 #include "speech/line_editor_internal.h"
 #include "speech/number_words.h"
 #include "speech/speech.h"
 #include "speech/spoken_io.h"
+#include "speech/system_actions.h"
 
 namespace lq::speech::editor {
 namespace {
@@ -94,12 +95,12 @@ void toggleEcho() {
   playMessage(echo ? "_FALACI" : "_FALDLG");
 }
 
-void openLink(FieldEdit& f) {
+void openLinkAtCursor(FieldEdit& f) {
   const std::string link = linkAtCursor(f);
   if (link.empty()) {
     playBeep();
   } else {
-    openLinkStandIn(link);
+    speech::openLink(link);
   }
 }
 
@@ -152,10 +153,10 @@ bool actionKey(FieldEdit& f, unsigned char code) {
       speakDate();
       return true;
     case kCtrlF11:
-      batteryStandIn();
+      speakBattery();
       return true;
     case kF12:
-      openLink(f);
+      openLinkAtCursor(f);
       return true;
     case kCtrlF4:
       changeRate();
@@ -192,7 +193,7 @@ void extendedKey(FieldEdit& f, unsigned char code) {
       f.done = true;
       return;
     }
-    screenReviewStandIn();
+    runScreenReview();
   } else if (!actionKey(f, code)) {
     f.done = true;
     return;
@@ -200,19 +201,29 @@ void extendedKey(FieldEdit& f, unsigned char code) {
   if (extending) f.selEnd = f.pos;
 }
 
-void openLinkStandIn(const std::string& link) {
-  logEvent("link", link);
-  speak("abrir endere\xe7os ainda n\xe3o dispon\xedvel");
+std::function<void()>& screenReviewHook() {
+  static std::function<void()> hook;
+  return hook;
 }
 
-void batteryStandIn() {
-  logEvent("battery");
-  speak("estado da bateria ainda n\xe3o dispon\xedvel");
-}
-
-void screenReviewStandIn() {
-  logEvent("screen review");
-  speak("revis\xe3o de tela ainda n\xe3o dispon\xedvel");
+// The review mode lives above this library; without it the key means
+// nothing here.
+void runScreenReview() {
+  if (screenReviewHook()) {
+    screenReviewHook()();
+  } else {
+    playBeep();
+    playClick();
+    playBeep();
+  }
 }
 
 }  // namespace lq::speech::editor
+
+namespace lq::speech {
+
+void setScreenReviewHook(std::function<void()> hook) {
+  editor::screenReviewHook() = std::move(hook);
+}
+
+}  // namespace lq::speech

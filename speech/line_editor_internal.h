@@ -74,9 +74,7 @@ void deleteSelection(FieldEdit& f);
 void copyToClipboard(FieldEdit& f);
 void pasteFromClipboard(FieldEdit& f);
 
-// Keys whose services are not in the library yet.
-void openLinkStandIn(const std::string& link);
-void batteryStandIn();
-void screenReviewStandIn();
+// Ctrl+Alt+F9: the screen review the program handed over, if any.
+void runScreenReview();
 
 }  // namespace lq::speech::editor

@@ -6,6 +6,7 @@
 #include "diphone/diphone.h"
 #include "platform/ini.h"
 #include "speech/spoken_io.h"
+#include "speech/system_actions.h"
 
 namespace lq::speech {
 namespace {
@@ -147,14 +148,31 @@ TEST_F(LineEditorTest, SpeechKeysSpeakThePositionAndTheLine) {
   EXPECT_NE(std::find(sounds.begin(), sounds.end(), "speak:ab cd"), sounds.end());
 }
 
-TEST_F(LineEditorTest, StandInsSayTheyAreMissingAndTheEditGoesOn) {
+TEST_F(LineEditorTest, SystemKeysReachTheirActionsAndTheEditGoesOn) {
+  // F12 hands the word under the cursor, stripped of its punctuation, to the
+  // program set for web addresses: a script that notes its argument.
+  const std::string noted = home_.file("noted.txt");
+  const std::string browser = home_.file("browser");
+  std::ofstream(browser) << "#!/bin/sh\nprintf '%s' \"$1\" > '" << noted << ".part' && mv '"
+                         << noted << ".part' '" << noted << "'\n";
+  std::filesystem::permissions(browser, std::filesystem::perms::owner_all);
+  std::filesystem::create_directories(home_.path() + "/loquax");
+  std::ofstream(home_.path() + "/loquax/Loquax.ini") << "[LOQUAX]\nPROG.HTM=" << browser << "\n";
+  ini::resetIni();
+  // Ctrl+F11 reads a power-supply tree with nothing in it: no battery.
+  systemActionsState().powerSupplyDir = home_.file("power_supply");
   const Result r = edit("ver http://x.org. ja",
                         keys({{ext(kCtrlRight), ext(kF12), ext(kCtrlF11)}, typed("\x01\r")}));
   EXPECT_EQ(r.line, "ver http://x.org. ja");
-  EXPECT_EQ(count("speak:abrir endere\xe7os ainda n\xe3o dispon\xedvel"), 1);
-  EXPECT_EQ(count("speak:estado da bateria ainda n\xe3o dispon\xedvel"), 1);
-  edit("   ", keys({{ext(kF12)}, kEnter}));
-  EXPECT_EQ(heard(), (Sounds{"beep"}));
+  EXPECT_EQ(count("_SEMBAT"), 1);
+  for (int i = 0; i < 250 && !lq::testing::fileExists(noted); ++i) console::waitMs(20);
+  const lq::testing::Bytes link = lq::testing::readFile(noted);
+  EXPECT_EQ(std::string(link.begin(), link.end()), "http://x.org");
+  resetSystemActions();
+  // An empty link beeps; Ctrl+Alt+F9 without a review handed over means
+  // nothing.
+  edit("   ", keys({{ext(kF12), ext(kCtrlF9, console::kAltDown | console::kCtrlDown)}, kEnter}));
+  EXPECT_EQ(heard(), (Sounds{"beep", "beep", "click", "beep"}));
 }
 
 TEST_F(LineEditorTest, RateKeyRestartsSpeechAtTheChosenRate) {

@@ -31,17 +31,21 @@ bool haveTmux() {
 }
 
 TmuxSession::TmuxSession(const std::string& program, const std::string& cwd,
-                         const std::string& config, int columns, int rows) {
+                         const std::string& config, int columns, int rows,
+                         const std::vector<std::string>& args,
+                         const std::vector<std::string>& extraEnv) {
   static int counter = 0;
   socket_ = "lqtest-" + std::to_string(getpid()) + "-" + std::to_string(++counter);
   const std::string conf = dir_.file("tmux.conf");
   std::ofstream(conf) << "set -g remain-on-exit on\nset -g focus-events on\n";
   // The program runs under a shell that notes its pid and, once it has
   // ended, its exit status.
-  const std::string inner =
-      "echo $$ > " + shellQuoted(dir_.file("pid")) +
-      "; exec env TERM=xterm-256color XDG_CONFIG_HOME=" + shellQuoted(config) +
-      " LOQUAX_AUDIO=nulo " + shellQuoted(binPath(program));
+  std::string inner = "echo $$ > " + shellQuoted(dir_.file("pid")) +
+                      "; exec env TERM=xterm-256color XDG_CONFIG_HOME=" + shellQuoted(config) +
+                      " LOQUAX_AUDIO=nulo";
+  for (const std::string& entry : extraEnv) inner += " " + shellQuoted(entry);
+  inner += " " + shellQuoted(binPath(program));
+  for (const std::string& arg : args) inner += " " + shellQuoted(arg);
   const std::string command = "cd " + shellQuoted(cwd) + " && sh -c " + shellQuoted(inner) +
                               "; echo $? > " + shellQuoted(dir_.file("status"));
   tmux("-f " + shellQuoted(conf) + " new-session -d -s t -x " + std::to_string(columns) + " -y " +

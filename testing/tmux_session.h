@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "testing/test_support.h"
 
@@ -20,9 +21,11 @@ bool haveTmux();
 class TmuxSession {
  public:
   // Starts program in folder cwd with XDG_CONFIG_HOME=config, the silent
-  // sound device and TERM=xterm-256color, in a pane of columns x rows.
+  // sound device and TERM=xterm-256color, in a pane of columns x rows, with
+  // the arguments and the environment entries (NAME=VALUE) given.
   TmuxSession(const std::string& program, const std::string& cwd, const std::string& config,
-              int columns = 100, int rows = 30);
+              int columns = 100, int rows = 30, const std::vector<std::string>& args = {},
+              const std::vector<std::string>& extraEnv = {});
   ~TmuxSession();
   TmuxSession(const TmuxSession&) = delete;
   TmuxSession& operator=(const TmuxSession&) = delete;
