@@ -31,7 +31,7 @@ int main(int argc, char** argv) {
   for (;;) {
     const unsigned char key = readKey();
     std::string line = std::to_string(key);
-    if (key == 0) line += " " + std::to_string(readKey());
+    if (key == 0) line.append(" ").append(std::to_string(readKey()));  // GCC 12 warns on " " + s
     writeLine(line);
     escapes = key == 27 ? escapes + 1 : 0;
     if (escapes == 2) consoleExit();

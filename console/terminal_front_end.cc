@@ -21,15 +21,21 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 // Alternate screen, hidden cursor, mouse clicks and wheel as SGR reports,
-// focus reports, Ctrl+Enter and the like reported with their modifiers;
+// focus reports, Ctrl+Enter and the like reported with their modifiers,
+// pasted text marked as such;
 // the title is pushed so that it can be given back.
 constexpr char kSetup[] =
-    "\x1b[22;0t\x1b[?1049h\x1b[?25l\x1b[?1000h\x1b[?1006h\x1b[?1004h\x1b[>4;1m";
+    "\x1b[22;0t\x1b[?1049h\x1b[?25l\x1b[?1000h\x1b[?1006h\x1b[?1004h\x1b[>4;1m"
+    "\x1b[?2004h";
 // Undoes kSetup; written on every way out.
 constexpr char kRestore[] =
+    "\x1b[?2004l"
     "\x1b[>4m\x1b[?1004l\x1b[?1006l\x1b[?1000l\x1b[0 q\x1b[0m\x1b[?1049l\x1b[?25h\x1b[23;0t";
 // How long an Escape may wait for the rest of a sequence.
 constexpr int kEscapeWaitMs = 40;
+// How long a paste may wait for its end (a paste over a slow link comes in
+// pieces).
+constexpr int kPasteWaitMs = 1000;
 
 bool shownAsIs(uint8_t b) {
   // Controls, and the bytes Windows-1252 leaves undefined (they would reach
@@ -257,7 +263,8 @@ int TerminalFrontEnd::escapeDeadline() {
   if (!decoder_.pending()) return -1;
   const auto waited =
       std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - lastInput_).count();
-  if (waited < kEscapeWaitMs) return static_cast<int>(kEscapeWaitMs - waited);
+  const int wait = decoder_.inPaste() ? kPasteWaitMs : kEscapeWaitMs;
+  if (waited < wait) return static_cast<int>(wait - waited);
   dispatch(decoder_.expire());
   return -1;
 }
@@ -297,6 +304,13 @@ void TerminalFrontEnd::dispatch(std::vector<TerminalInput> inputs) {
         break;
       case TerminalInput::Kind::focusOut:
         focusLost();
+        break;
+      case TerminalInput::Kind::paste:
+        // The pasted text goes in the way Ctrl+V puts it in: whole, from
+        // the clipboard, which now holds what the terminal pasted.
+        clipboard_ = in.text;
+        keyDown('V', kCtrlDown);
+        typedChar(22, kCtrlDown);
         break;
     }
   }

@@ -10,6 +10,9 @@ namespace {
 constexpr char kEsc = 0x1b;
 constexpr size_t kLongestSequence = 64;  // anything longer is noise
 constexpr int kWheelStep = 120;
+// What a terminal in bracketed-paste mode puts around a pasted text.
+constexpr std::string_view kPasteStart = "\x1b[200~";
+constexpr std::string_view kPasteEnd = "\x1b[201~";
 
 TerminalInput keyInput(int vk, unsigned modifiers, int character = -1) {
   TerminalInput in;
@@ -256,8 +259,34 @@ size_t decodePlain(std::string_view s, bool final, std::vector<TerminalInput>& o
 
 }  // namespace
 
+// Inside a paste every byte is text up to the end marker; a tail that may
+// be the start of the marker waits for the next bytes.
+size_t TerminalKeyDecoder::decodePasted(std::string_view s, bool final,
+                                        std::vector<TerminalInput>& out) {
+  const size_t end = s.find(kPasteEnd);
+  size_t taken = end;
+  if (end == std::string_view::npos) {
+    taken = final ? s.size() : s.size() - std::min(s.size(), kPasteEnd.size() - 1);
+    if (taken == 0) return 0;
+  }
+  pasted_.append(s.substr(0, std::min(taken, kMaxPaste - pasted_.size())));
+  if (end == std::string_view::npos) return taken;
+  TerminalInput in;
+  in.kind = TerminalInput::Kind::paste;
+  in.text = lineToWindows1252(pasted_);
+  out.push_back(std::move(in));
+  pasted_.clear();
+  inPaste_ = false;
+  return end + kPasteEnd.size();
+}
+
 size_t TerminalKeyDecoder::decodeOne(std::vector<TerminalInput>& out, bool final) {
   const std::string_view s = buffer_;
+  if (inPaste_) return decodePasted(s, final, out);
+  if (s.starts_with(kPasteStart)) {
+    inPaste_ = true;
+    return kPasteStart.size();
+  }
   if (s[0] != kEsc) return decodePlain(s, final, out);
   if (s.size() == 1) {
     if (!final) return 0;
@@ -312,6 +341,7 @@ std::vector<TerminalInput> TerminalKeyDecoder::feed(std::string_view bytes) {
 std::vector<TerminalInput> TerminalKeyDecoder::expire() {
   std::vector<TerminalInput> out;
   while (!buffer_.empty()) buffer_.erase(0, decodeOne(out, true));
+  if (inPaste_) decodePasted(kPasteEnd, true, out);
   return out;
 }
 
