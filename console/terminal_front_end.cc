@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <deque>
@@ -70,6 +71,8 @@ class TerminalFrontEnd : public FrontEnd {
 
  private:
   void onInput(short revents);
+  void watchInput();
+  int onPump();
   void onResize();
   int escapeDeadline();
   void dispatch(std::vector<TerminalInput> inputs);
@@ -116,18 +119,19 @@ bool TerminalFrontEnd::open(const VideoSettings& settings, const Screen& screen,
   out_ += "\x1b[0m\x1b[2J";
   repaint(screen);
   flush();
-  inputWatch_ = events::watchFd(STDIN_FILENO, POLLIN, [this](short revents) { onInput(revents); });
+  watchInput();
   if (const int fd = terminal::resizeNoticeFd(); fd >= 0) {
     resizeWatch_ = events::watchFd(fd, POLLIN, [this](short) { onResize(); });
   }
-  escapeHook_ = events::addPumpHook([this] { return escapeDeadline(); });
+  escapeHook_ = events::addPumpHook([this] { return onPump(); });
   return true;
 }
 
 void TerminalFrontEnd::close() {
   if (!open_) return;
   open_ = false;
-  events::unwatchFd(inputWatch_);
+  if (inputWatch_ >= 0) events::unwatchFd(inputWatch_);
+  inputWatch_ = -1;
   if (resizeWatch_ >= 0) events::unwatchFd(resizeWatch_);
   events::removePumpHook(escapeHook_);
   caretShown_ = false;
@@ -248,9 +252,29 @@ void TerminalFrontEnd::flush() {
   out_.clear();
 }
 
+void TerminalFrontEnd::watchInput() {
+  inputWatch_ = events::watchFd(STDIN_FILENO, POLLIN, [this](short revents) { onInput(revents); });
+}
+
+// Input that was left in the terminal while the key queue was full is read
+// again once the program has taken keys from it.
+int TerminalFrontEnd::onPump() {
+  if (open_ && inputWatch_ < 0 && keyQueueRoom() > 0) watchInput();
+  return escapeDeadline();
+}
+
 void TerminalFrontEnd::onInput(short revents) {
+  // No more bytes than the queue has room for, since a byte makes at most
+  // one queued byte; a paste makes one key of any length.
+  const int room = keyQueueRoom() - static_cast<int>(pending_.size()) * 2;
+  if (room <= 0 && !decoder_.inPaste()) {
+    events::unwatchFd(inputWatch_);
+    inputWatch_ = -1;
+    return;
+  }
   char buf[4096];
-  const ssize_t n = read(STDIN_FILENO, buf, sizeof buf);
+  const size_t wanted = decoder_.inPaste() ? sizeof buf : std::min<size_t>(sizeof buf, room);
+  const ssize_t n = read(STDIN_FILENO, buf, wanted);
   if (n < 0 && (errno == EINTR || errno == EAGAIN)) return;
   if (n <= 0 || (revents & (POLLHUP | POLLERR | POLLNVAL))) {
     closeRequested();  // the terminal went away

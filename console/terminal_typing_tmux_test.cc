@@ -1,5 +1,6 @@
-// Text pasted into the terminal reaches the line being typed whole, as a
-// paste, however long it is.
+// Nothing typed or pasted into the terminal is lost: a paste reaches the
+// line being typed whole, and keys typed ahead faster than the program
+// takes them wait in the terminal.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -29,6 +30,22 @@ TEST(TerminalPaste, ALongPastedNameArrivesWhole) {
   EXPECT_TRUE(std::filesystem::exists(work.file(name + "\xC3\xA9.WAV"))) << p.screen();
   p.keys("Enter");
   ASSERT_TRUE(p.waitForText("Nome do arquivo a juntar:")) << p.screen();
+  p.keys("Escape");
+  ASSERT_TRUE(p.waitForEnd()) << p.screen();
+}
+
+TEST(TerminalTyping, KeysTypedAheadInOneBurstAllArrive) {
+  if (!lq::testing::haveTmux()) GTEST_SKIP() << "tmux is not installed";
+  lq::testing::TempDir work;
+  lq::testing::TempDir config;
+  lq::testing::TmuxSession p("sndmerge", work.path(), config.path());
+  ASSERT_TRUE(p.waitForText("Informe o nome do arquivo WAV de destino")) << p.screen();
+  // More keys than the queue holds, in one write to the terminal, with the
+  // Enter that ends the line and the next answer behind them.
+  const std::string name(70, 'k');
+  p.tmux("send-keys -t t -l " + lq::testing::shellQuoted(name + "\r\r"));
+  ASSERT_TRUE(p.waitForText("Nome do arquivo a juntar:")) << p.screen();
+  EXPECT_TRUE(std::filesystem::exists(work.file(name + ".WAV"))) << p.screen();
   p.keys("Escape");
   ASSERT_TRUE(p.waitForEnd()) << p.screen();
 }
