@@ -5,12 +5,14 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "console/console_state.h"
 #include "console/plain_io.h"
 #include "console/tone.h"
 #include "platform/event_loop.h"
 #include "platform/paths.h"
+#include "platform/terminal_mode.h"
 #include "platform/text_encoding.h"
 
 namespace lq::console {
@@ -34,14 +36,33 @@ ConsoleState freshState() {
   return s;
 }
 
-std::unique_ptr<FrontEnd> chooseFrontEnd(const ConsoleState& s, bool& windowMissing) {
+// A terminal too small for the grid would hide rows and columns without a
+// word: the console then stays in plain lines, which lose nothing.
+std::string terminalTooSmall() {
+  int columns = 0;
+  int rows = 0;
+  if (!terminal::terminalSize(STDOUT_FILENO, columns, rows)) return {};
+  if (columns >= kColumns && rows >= kRows) return {};
+  return fromUtf8("O terminal tem " + std::to_string(columns) + " por " + std::to_string(rows) +
+                  "; a tela precisa de " + std::to_string(kColumns) + " por " +
+                  std::to_string(kRows) +
+                  ". Sigo em modo de linhas: digite cada resposta e tecle Enter.");
+}
+
+std::unique_ptr<FrontEnd> chooseFrontEnd(ConsoleState& s, bool& windowMissing) {
   const bool inputIsTerminal = isatty(STDIN_FILENO) == 1;
   if (s.windowAsked || (s.video.window && inputIsTerminal)) {
     if (auto window = makeWindowFrontEnd()) return window;
     windowMissing = true;
   }
-  if (inputIsTerminal && isatty(STDOUT_FILENO) == 1) return makeTerminalFrontEnd();
-  return nullptr;
+  if (!inputIsTerminal || isatty(STDOUT_FILENO) != 1) return nullptr;
+  s.notice = terminalTooSmall();
+  return s.notice.empty() ? makeTerminalFrontEnd() : nullptr;
+}
+
+void deliverNotice(ConsoleState& s) {
+  if (s.notice.empty() || !s.noticeHook) return;
+  s.noticeHook(std::exchange(s.notice, std::string()));
 }
 
 void prepareScreen(ConsoleState& s) {
@@ -78,6 +99,12 @@ void takeCommandLine(int argc, char** argv) {
   }
 }
 
+void setNoticeHook(std::function<void(std::string_view)> hook) {
+  ConsoleState& s = consoleState();
+  s.noticeHook = std::move(hook);
+  deliverNotice(s);
+}
+
 void useFrontEnd(std::unique_ptr<FrontEnd> frontEnd) {
   ConsoleState& s = consoleState();
   closeDisplay();
@@ -102,6 +129,8 @@ void ensureConsoleWindow() {
     (void)registered;
   }
   if (windowMissing) writeLine(fromUtf8("A janela não está disponível neste programa."));
+  if (!s.notice.empty()) writeLine(s.notice);
+  deliverNotice(s);
   if (s.video.brailleMode != 0) setBrailleMode(s.video.brailleMode);
 }
 

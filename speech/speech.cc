@@ -252,6 +252,8 @@ void speechStart(int rate, std::string_view soundDir) {
     console::addExitHook([] { sound::closeWaveOut(); });
   }
   s.started = true;
+  // What the console had to tell (a terminal too small) is heard as well.
+  console::setNoticeHook([](std::string_view text) { speak(text); });
   // A read-only settings file kept out the values read above: say so once.
   if (const std::string notice = ini::takeIniNotice(); !notice.empty()) writeLnSpoken(notice);
 }
