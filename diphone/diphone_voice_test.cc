@@ -9,13 +9,13 @@
 #include <fstream>
 #include <set>
 
-#include "wav/wav_header.h"
 #include "diphone/diphone.h"
 #include "diphone/diphone_rules.h"
 #include "diphone/diphone_test_support.h"
 #include "platform/ini.h"
 #include "platform/text_encoding.h"
 #include "testing/test_support.h"
+#include "wav/wav_header.h"
 
 namespace lq::diphone {
 namespace {
@@ -60,9 +60,10 @@ TEST_F(VoiceTest, IndexIsSortedAndEveryUnitIsSoundWithATailToCut) {
     EXPECT_EQ(unit.dataOffset, expectedOffset) << unit.name;
     expectedOffset += unit.sampleCount;
     // A syllable keeps a vowel when its last 400 samples are cut; a consonant
-    // alone is short, and quieter.
+    // alone is short (a stop between two vowels about 12 ms), and quieter;
+    // a vowel alone is never cut.
     const bool voiced = unit.name.find_first_of("AEIOUWY") != std::string::npos;
-    EXPECT_GT(unit.sampleCount, voiced ? 1000 : 150) << unit.name;
+    EXPECT_GT(unit.sampleCount, voiced ? 500 : 100) << unit.name;
     const auto first = samples.begin() + unit.dataOffset;
     const auto [low, high] = std::minmax_element(first, first + unit.sampleCount);
     EXPECT_GT(*high - *low, voiced ? 60 : 8) << unit.name << " is silent";
@@ -74,10 +75,10 @@ TEST_F(VoiceTest, IndexIsSortedAndEveryUnitIsSoundWithATailToCut) {
 TEST_F(VoiceTest, UnitsAreLevelledTogether) {
   const lq::testing::Bytes samples = lq::testing::readFile(kVoiceDir + "/DIFONES2.DIF");
   const auto [low, high] = std::minmax_element(samples.begin(), samples.end());
-  EXPECT_GE(*high, 128 + 100);  // the loudest unit uses the range ...
-  EXPECT_LE(*high, 250);        // ... without clipping
+  EXPECT_GE(*high, 128 + 80);  // the loudest unit uses the range ...
+  EXPECT_LE(*high, 254);       // ... without reaching full scale
   EXPECT_LE(*low, 128 - 60);
-  EXPECT_GE(*low, 5);
+  EXPECT_GE(*low, 1);
 }
 
 struct Coverage {

@@ -1,6 +1,10 @@
 // lqdifone: hands-on tool for the diphone synthesizer.
 //   lqdifone --diphones TEXT   prints the diphone notation of TEXT
-//   lqdifone -w OUT.wav TEXT   writes TEXT spoken by the synthesizer to OUT.wav
+//   lqdifone -w OUT.wav [--tempos CUT,MIN,PAUSE] [--juncoes FILE] TEXT
+//                             writes TEXT spoken by the synthesizer to OUT.wav,
+//                             with the given timing values, and the sample
+//                             position where each unit starts to FILE (one a
+//                             line: position, then the unit's name)
 // TEXT is the remaining arguments joined by blanks (UTF-8 on the command
 // line, Windows-1252 inside).
 #include <cstdio>
@@ -8,11 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "wav/wav_header.h"
 #include "diphone/diphone.h"
 #include "diphone/diphone_rules.h"
 #include "platform/command_line.h"
 #include "platform/text_encoding.h"
+#include "wav/wav_header.h"
 
 namespace {
 
@@ -45,8 +49,35 @@ class CollectingSink : public DiphoneSink {
 };
 
 int usage() {
-  std::fputs("Uso: lqdifone --diphones TEXTO\n     lqdifone -w SAIDA.wav TEXTO\n", stderr);
+  std::fputs(
+      "Uso: lqdifone --diphones TEXTO\n"
+      "     lqdifone -w SAIDA.wav [--tempos CORTE,SOBRA,PAUSA] [--juncoes ARQUIVO] TEXTO\n",
+      stderr);
   return 2;
+}
+
+// Where every unit starts in the whole sound: the samples already played
+// plus the fill of the buffer when the unit is looked up.
+struct JoinLog {
+  const CollectingSink* sink = nullptr;
+  std::FILE* out = nullptr;
+};
+
+void logJoin(std::string_view name, bool found, void* context) {
+  const auto* log = static_cast<const JoinLog*>(context);
+  // Recorded units are reported once they are in the buffer; only database
+  // units are logged where they start.
+  if (!found || name.empty() || name[0] == '_') return;
+  const size_t at = log->sink->samples.size() + diphoneState().fillPosition - kImageHeaderSize;
+  std::fprintf(log->out, "%zu %.*s\n", at, static_cast<int>(name.size()), name.data());
+}
+
+bool parseTiming(const char* text) {
+  int cut = 0, minimum = 0, pause = 0;
+  char end = 0;
+  if (std::sscanf(text, "%d,%d,%d%c", &cut, &minimum, &pause, &end) != 3) return false;
+  setDiphoneTiming(cut, minimum, pause);
+  return true;
 }
 
 std::string joinedText(int argc, char** argv, int first) {
@@ -90,10 +121,26 @@ int main(int argc, char** argv) {
   }
   if (option != "-w" || argc < 4) return usage();
   if (start() != kDiphoneReady) return 1;
+  int first = 3;
   CollectingSink sink;
+  JoinLog joins{&sink, nullptr};
+  for (; first + 1 < argc; first += 2) {
+    const std::string flag = argv[first];
+    if (flag == "--tempos" && parseTiming(argv[first + 1])) continue;
+    if (flag != "--juncoes" || joins.out) break;
+    joins.out = std::fopen(argv[first + 1], "w");
+    if (!joins.out) return std::fprintf(stderr, "Não foi possível gravar %s\n", argv[first + 1]), 1;
+  }
+  if (first >= argc) return usage();
+  if (joins.out) {
+    diphoneState().unitObserver = logJoin;
+    diphoneState().observerContext = &joins;
+  }
   setDiphoneSink(&sink);
-  speakDiphones(translateToDiphones(joinedText(argc, argv, 3)));
+  speakDiphones(translateToDiphones(joinedText(argc, argv, first)));
   setDiphoneSink(nullptr);
+  diphoneState().unitObserver = nullptr;
+  if (joins.out) std::fclose(joins.out);
   diphoneFinish();
   if (!writeWav(argv[2], sink.samples)) {
     std::fprintf(stderr, "Não foi possível gravar %s\n", argv[2]);

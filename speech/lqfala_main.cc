@@ -11,10 +11,12 @@
 #include "diphone/diphone.h"
 #include "diphone/diphone_rules.h"
 #include "platform/command_line.h"
+#include "platform/paths.h"
 #include "platform/text_encoding.h"
 #include "speech/number_words.h"
 #include "speech/speech.h"
 #include "speech/wave_out.h"
+#include "tts/tts_text.h"
 
 namespace {
 
@@ -24,6 +26,7 @@ const lq::ProgramSpec kLqfala{
     "Uso: lqfala [-w ARQUIVO.wav] TEXTO...\n"
     "     lqfala --number-words N\n"
     "     lqfala --diphones TEXTO...\n"
+    "     lqfala --tts-stages TEXTO...\n"
     "Fala o TEXTO (UTF-8) como todos os programas do conjunto; com -w, grava\n"
     "no ARQUIVO.wav o que seria ouvido. TEXTO \"-\" lê o texto da entrada padrão.\n"
     "Um texto que comece por \"-\" vem depois de \"--\".\n"
@@ -31,6 +34,7 @@ const lq::ProgramSpec kLqfala{
     "  -w ARQUIVO.wav     grava em vez de tocar\n"
     "  --number-words N   escreve o número N por extenso\n"
     "  --diphones         escreve a notação de difones do texto\n"
+    "  --tts-stages       escreve o resultado de cada etapa de texto do TTS\n"
     "  --help             mostra esta ajuda e termina\n"
     "  --version          mostra a versão e termina\n",
     {{"-w", true},
@@ -47,6 +51,7 @@ int usage() {
                "usage: lqfala [-w FILE.wav] TEXT...\n"
                "       lqfala --number-words N\n"
                "       lqfala --diphones TEXT...\n"
+               "       lqfala --tts-stages TEXT...\n"
                "Speaks TEXT (UTF-8); with -w, writes what would be heard to FILE.wav.\n"
                "TEXT \"-\" reads the text from standard input.\n");
   return 2;
@@ -71,6 +76,24 @@ int printDiphones(const std::string& text) {
   return 0;
 }
 
+std::string standardInput();
+
+// Every text stage of the TTS engine, with its data from the installed
+// folder; durations and pitch as the tables give them (both factors 1).
+int printTtsStages(const std::string& text) {
+  lq::tts::TtsTextData data;
+  const auto result = lq::tts::loadTtsText(
+      lq::tts::ttsTextFilesIn(lq::installedDataDir() + "/dovazuze"), data,
+      [](std::string_view message) { std::fprintf(stderr, "%s\n", lq::toUtf8(message).c_str()); });
+  if (result != lq::tts::TtsTextLoad::kLoaded) {
+    std::fprintf(stderr, "%s\n", lq::toUtf8(lq::tts::ttsTextLoadMessage(result)).c_str());
+    return 1;
+  }
+  const auto stages = lq::tts::runTtsStages(data, lq::fromUtf8(text), 1.0, 1.0);
+  std::fputs(lq::toUtf8(lq::tts::formatTtsStages(stages)).c_str(), stdout);
+  return 0;
+}
+
 std::string joined(const std::vector<std::string>& words) {
   std::string text;
   for (const auto& w : words) text += (text.empty() ? "" : " ") + w;
@@ -92,6 +115,10 @@ int main(int argc, char** argv) {
   if (args.size() == 2 && args[0] == "--number-words") return printNumberWords(argv[2]);
   if (args.size() >= 2 && args[0] == "--diphones") {
     return printDiphones(joined({args.begin() + 1, args.end()}));
+  }
+  if (args.size() >= 2 && args[0] == "--tts-stages") {
+    const bool fromInput = args.size() == 2 && args[1] == "-";
+    return printTtsStages(fromInput ? standardInput() : joined({args.begin() + 1, args.end()}));
   }
   std::string output;
   if (args.size() >= 2 && args[0] == "-w") {

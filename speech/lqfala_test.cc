@@ -27,6 +27,31 @@ TEST(Lqfala, PrintsDiphoneNotation) {
   EXPECT_EQ(r.output, "[ k/A/ z/a][ n/O/ v/a]\n");
 }
 
+TEST(Lqfala, PrintsEveryTtsStageUnderItsHeading) {
+  lq::testing::TempDir dir;
+  const auto r =
+      lq::testing::runProgram("lqfala", {"--tts-stages", "Olá,", "mundo!"}, "", dir.path());
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  size_t at = 0;
+  for (const char* heading : {"== normalised\nOlá, mundo!\n", "== tokens\n[--]\n[XX]Olá\n",
+                              "== patterns\n", "== phonemes\n", "== mbrola\n;\n"}) {
+    const size_t found = r.output.find(heading, at);
+    ASSERT_NE(found, std::string::npos) << heading << " in\n" << r.output;
+    at = found;
+  }
+  EXPECT_NE(r.output.find(";mundo\nm "), std::string::npos) << r.output;
+  // A long text from standard input.
+  std::string text;
+  for (int i = 0; i < 200; ++i) text += "Frase número " + std::to_string(i) + ". ";
+  const auto piped = lq::testing::runProgram("lqfala", {"--tts-stages", "-"}, text, dir.path());
+  EXPECT_EQ(piped.exitCode, 0);
+  const std::string mbrola = piped.output.substr(piped.output.find("== mbrola\n"));
+  size_t sentences = 0;
+  for (size_t at = 0; (at = mbrola.find(";Frase\n", at)) != std::string::npos; ++at) ++sentences;
+  EXPECT_EQ(sentences, 200u);
+  EXPECT_NE(mbrola.find(";noventa\n"), std::string::npos);
+}
+
 TEST(Lqfala, WritesWhatWouldBeHeard) {
   lq::testing::TempDir dir;
   const std::string out = dir.file("fala.wav");

@@ -186,8 +186,11 @@ TEST(TtsConfig, RuleFilesFollowTheSettings) {
   ini::resetIni();
   TtsConfig config = readTtsConfig();
   EXPECT_EQ(config.database, "br4");
-  EXPECT_EQ(config.ruleFiles[0],
-            uttsEngineDir() + "dovazuze/portug.nrl");  // no rules installed yet
+  EXPECT_EQ(config.ruleFiles[0], uttsEngineDir() + "portug.nrl");  // the installed rules
+  ini::iniWrite("DOVAZUZE", "DIR", home.path());
+  ini::iniWrite("DOVAZUZE", "BASE", "voz");
+  config = readTtsConfig();  // no rules in the folder: its "dovazuze" subfolder is tried
+  EXPECT_EQ(config.ruleFiles[0], home.path() + "/dovazuze/voz.nrl");
   lq::testing::writeFile(home.file("voz.nrl"), {});
   ini::iniWrite("DOVAZUZE", "DIR", home.path());
   ini::iniWrite("DOVAZUZE", "BASE", "voz");

@@ -48,6 +48,46 @@ float softLimit(float x) {
   return static_cast<float>(x < 0 ? -bent : bent);
 }
 
+// Chosen by measurement (bench/voice_bench.py): a partial shaping. Noise
+// that follows the envelope fully lowers the mel-cepstral distance most
+// but raises the noise as a whole by 12 dB; this one lowers the distance a
+// little for about 7 dB more noise, moved under the formants and out of
+// the quiet high band.
+constexpr int kPredictionOrder = 10;
+constexpr size_t kShapingFrame = 110;  // 10 ms at 11025 Hz
+// Bandwidth widening of the noise filter: how far the noise follows the
+// envelope (1 fully, 0 not at all).
+constexpr double kShapingWidening = 0.8;
+// The most the fed-back noise may move a sample, in 8-bit steps: a filter
+// with a high gain cannot run away.
+constexpr double kMostFeedback = 16;
+
+// Linear prediction coefficients a[1..order] (a[0] = 1) of the samples, by
+// the autocorrelation method; all zero for a silent stretch.
+std::vector<double> predictionCoefficients(const float* x, size_t n) {
+  std::vector<double> r(kPredictionOrder + 1, 0.0);
+  for (int k = 0; k <= kPredictionOrder; ++k) {
+    for (size_t i = static_cast<size_t>(k); i < n; ++i) r[k] += double{x[i]} * x[i - k];
+  }
+  std::vector<double> a(kPredictionOrder + 1, 0.0);
+  a[0] = 1;
+  double error = r[0] * 1.0001;
+  if (error < 1e-9) return a;
+  for (int i = 1; i <= kPredictionOrder; ++i) {
+    double acc = r[i];
+    for (int j = 1; j < i; ++j) acc += a[j] * r[i - j];
+    const double k = -acc / error;
+    std::vector<double> previous = a;
+    for (int j = 1; j < i; ++j) a[j] = previous[j] + k * previous[i - j];
+    a[i] = k;
+    error *= 1 - k * k;
+    if (error <= 0) break;
+  }
+  double widening = 1;
+  for (double& v : a) v *= widening, widening *= kShapingWidening;
+  return a;
+}
+
 }  // namespace
 
 Samples decimate(const Samples& in, int factor) {
@@ -107,9 +147,12 @@ double activeLevel(const Samples& in, uint32_t rate) {
 Samples levelLoudness(const Samples& in, uint32_t rate) {
   const double level = activeLevel(in, rate);
   if (level <= 0) return in;
-  const auto gain = static_cast<float>(kSpeechLevel / level);
+  return scaleSoftly(in, kSpeechLevel / level);
+}
+
+Samples scaleSoftly(const Samples& in, double gain) {
   Samples out(in.size());
-  for (size_t i = 0; i < in.size(); ++i) out[i] = softLimit(in[i] * gain);
+  for (size_t i = 0; i < in.size(); ++i) out[i] = softLimit(static_cast<float>(in[i] * gain));
   return out;
 }
 
@@ -118,6 +161,31 @@ std::vector<uint8_t> toUnsigned8(const Samples& in) {
   for (size_t i = 0; i < in.size(); ++i) {
     const long v = std::lround(static_cast<double>(in[i]) * 127.0) + 128;
     out[i] = static_cast<uint8_t>(std::clamp(v, 0L, 255L));
+  }
+  return out;
+}
+
+std::vector<uint8_t> toUnsigned8Shaped(const Samples& in) {
+  std::vector<uint8_t> out(in.size());
+  double noise[kPredictionOrder] = {};  // output minus input, newest first
+  for (size_t frame = 0; frame < in.size(); frame += kShapingFrame) {
+    // The envelope of 40 ms around the frame.
+    const size_t from = frame > kShapingFrame / 2 ? frame - kShapingFrame / 2 : 0;
+    const size_t to = std::min(in.size(), frame + kShapingFrame * 3 / 2);
+    const std::vector<double> a = predictionCoefficients(in.data() + from, to - from);
+    for (size_t i = frame; i < std::min(in.size(), frame + kShapingFrame); ++i) {
+      const double wanted = static_cast<double>(in[i]) * 127.0;
+      double fedBack = wanted;
+      double feedback = 0;
+      for (int k = 0; k < kPredictionOrder; ++k) feedback += a[k + 1] * noise[k];
+      fedBack -= std::clamp(feedback, -kMostFeedback, kMostFeedback);
+      // Below half a step the sound is silence, and stays free of noise.
+      const double level =
+          std::fabs(wanted) < 0.5 ? 0.0 : std::clamp(std::round(fedBack), -128.0, 127.0);
+      std::copy_backward(noise, noise + kPredictionOrder - 1, noise + kPredictionOrder);
+      noise[0] = level - wanted;
+      out[i] = static_cast<uint8_t>(level + 128);
+    }
   }
   return out;
 }

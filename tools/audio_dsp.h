@@ -32,9 +32,18 @@ double activeLevel(const Samples& in, uint32_t rate);
 constexpr double kSpeechLevel = 0.2;
 constexpr double kLimiterKnee = 0.7;
 Samples levelLoudness(const Samples& in, uint32_t rate);
+// Multiplies by gain through the same soft limiter.
+Samples scaleSoftly(const Samples& in, double gain);
 
 // Rounds to unsigned 8 bits, 128 being silence; out-of-range values clip.
 std::vector<uint8_t> toUnsigned8(const Samples& in);
+
+// Converts to unsigned 8 bits with error feedback: the rounding error is fed
+// back through a filter that follows the sound's own spectral envelope
+// (linear prediction over 10 ms frames), so the noise lies under the speech
+// in every band instead of filling the quiet ones. What is quieter than half
+// a step is silence, and stays free of noise.
+std::vector<uint8_t> toUnsigned8Shaped(const Samples& in);
 
 // The row and column frequencies of a telephone key ("0"-"9", "*", "#").
 // False for any other character.

@@ -6,8 +6,8 @@
 #include <cmath>
 #include <numbers>
 
-#include "wav/wav_header.h"
 #include "tools/audio_probe.h"
+#include "wav/wav_header.h"
 
 namespace lq::sounds {
 namespace {
@@ -125,6 +125,41 @@ TEST(ToUnsigned8, RoundsAroundTheMidpointAndClips) {
   const Samples in = {0.0f, 1.0f, -1.0f, 0.5f, -0.5f, 0.004f, 2.0f, -2.0f};
   const std::vector<uint8_t> expected = {128, 255, 1, 192, 64, 129, 255, 0};
   EXPECT_EQ(toUnsigned8(in), expected);
+}
+
+// The error of a conversion, as floats in the signal's own scale.
+std::vector<double> conversionError(const Samples& in, const std::vector<uint8_t>& out) {
+  std::vector<double> error(in.size());
+  for (size_t i = 0; i < in.size(); ++i) error[i] = (out[i] - 128) / 127.0 - in[i];
+  return error;
+}
+
+TEST(ToUnsigned8Shaped, MovesTheRoundingNoiseUnderTheSoundAndLeavesSilenceAlone) {
+  // A vowel-like sound: strong low harmonics, nothing above 2 kHz.
+  Samples vowel(11025, 0.0f);
+  for (int h = 1; h <= 8; ++h) {
+    const Samples harmonic = sine(220.0 * h, 0.25 / h, 11025, vowel.size());
+    for (size_t i = 0; i < vowel.size(); ++i) vowel[i] += harmonic[i];
+  }
+  const std::vector<double> plain = conversionError(vowel, toUnsigned8(vowel));
+  const std::vector<double> shaped = conversionError(vowel, toUnsigned8Shaped(vowel));
+  // Where the sound has nothing (4 kHz), the shaped noise is well below the
+  // flat noise of rounding; overall it is louder, but not by more than the
+  // measured 7 dB or so.
+  EXPECT_LT(probe::tonePower(shaped, 4000, 11025), probe::tonePower(plain, 4000, 11025) / 2);
+  EXPECT_GT(probe::rms(shaped), probe::rms(plain));
+  EXPECT_LT(probe::rms(shaped), probe::rms(plain) * 3);
+  // The sound itself is kept: the error is small against it.
+  EXPECT_LT(probe::rms(shaped), probe::rms(vowel) / 20);
+
+  // Silence, and what is quieter than half a step, stay exactly 128.
+  Samples quiet(2000, 0.0f);
+  for (size_t i = 500; i < 1000; ++i) quiet[i] = 0.003f;
+  const std::vector<uint8_t> out = toUnsigned8Shaped(quiet);
+  EXPECT_TRUE(std::all_of(out.begin(), out.end(), [](uint8_t b) { return b == 128; }));
+  // Full scale is clipped, not wrapped.
+  EXPECT_EQ(toUnsigned8Shaped(Samples(50, 1.5f)).back(), 255);
+  EXPECT_EQ(toUnsigned8Shaped(Samples(50, -1.5f)).back(), 0);
 }
 
 TEST(Dtmf, EveryKeyHasItsRowAndColumnFrequencies) {

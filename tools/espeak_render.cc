@@ -53,6 +53,8 @@ bool startEspeak(const EspeakSettings& settings, int& sampleRate, std::string& e
     return false;
   }
   espeak_SetParameter(espeakRATE, settings.wordsPerMinute, 0);
+  espeak_SetParameter(espeakPITCH, settings.pitch, 0);
+  espeak_SetParameter(espeakRANGE, settings.pitchRange, 0);
   return true;
 }
 
@@ -87,6 +89,10 @@ bool renderSpeech(std::string_view words, Samples& out) {
     out.push_back(static_cast<float>(sample) / 32768.0f);
   }
   return true;
+}
+
+void setEspeakRate(int wordsPerMinute) {
+  espeak_SetParameter(espeakRATE, wordsPerMinute, 0);
 }
 
 void finishEspeak() {

@@ -6,12 +6,15 @@
 #include <string_view>
 
 #include "tools/audio_dsp.h"
+#include "tools/voice_settings.h"
 
 namespace lq::sounds {
 
 struct EspeakSettings {
-  std::string voice = "pt-br";
-  int wordsPerMinute = 175;
+  std::string voice = kVoiceName;
+  int wordsPerMinute = kVoiceWordsPerMinute;
+  int pitch = kWordPitch;
+  int pitchRange = kWordPitchRange;
 };
 
 // Starts the synthesizer; sampleRate receives its output rate. On failure
@@ -21,6 +24,9 @@ bool startEspeak(const EspeakSettings& settings, int& sampleRate, std::string& e
 // Speaks UTF-8 words (espeak-ng phonemes allowed inside [[ ]]) into out, as
 // floats at the synthesizer's rate. False when the library refused the text.
 bool renderSpeech(std::string_view words, Samples& out);
+
+// Changes the speaking rate of the texts rendered from now on.
+void setEspeakRate(int wordsPerMinute);
 
 void finishEspeak();
 

@@ -1,5 +1,7 @@
 // lqsons DATAFILE FOLDER: records every sound of the data file into FOLDER
-// as the suite's 8-bit 11025 Hz WAV files. Run by the build.
+// as the suite's 8-bit 11025 Hz WAV files, and their fast twins into
+// FOLDER/rapido (played instead when speech cutting is on). Run by the
+// build.
 #include <cstdio>
 #include <string>
 
@@ -31,9 +33,14 @@ int main(int argc, char** argv) {
   int rate = 0;
   std::string error;
   if (!startEspeak(EspeakSettings{}, rate, error)) return fail(dataFile, error);
-  const bool written = writeSoundFolder(list.entries, folder, renderSpeech, rate, error);
+  bool written = writeSoundFolder(list.entries, folder, renderSpeech, rate, error);
+  if (written) {
+    setEspeakRate(kFastWordsPerMinute);
+    written = writeSoundFolder(list.entries, folder + "/rapido", renderSpeech, rate, error);
+  }
   finishEspeak();
   if (!written) return fail(dataFile, error);
-  std::printf("lqsons: %zu sounds in %s\n", list.entries.size(), folder.c_str());
+  std::printf("lqsons: %zu sounds and their fast twins in %s\n", list.entries.size(),
+              folder.c_str());
   return 0;
 }

@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "wav/wav_header.h"
 #include "testing/test_support.h"
 #include "tools/audio_dsp.h"
 #include "tools/audio_probe.h"
 #include "tools/sound_list.h"
+#include "wav/wav_header.h"
 
 namespace lq::sounds {
 namespace {
@@ -251,8 +251,41 @@ TEST_F(RecordedSounds, SameWordsGiveTheSameRecording) {
 TEST_F(RecordedSounds, FolderHoldsNoSoundTheListDoesNotName) {
   std::set<std::string> listed;
   for (const SoundEntry& e : list_->entries) listed.insert(e.name + ".wav");
-  for (const auto& item : std::filesystem::directory_iterator(kLettersDir))
-    EXPECT_TRUE(listed.count(item.path().filename().string())) << item.path();
+  for (const std::string& folder : {kLettersDir, kLettersDir + "/rapido"}) {
+    for (const auto& item : std::filesystem::directory_iterator(folder)) {
+      if (item.is_directory() && item.path().filename() == "rapido") continue;
+      EXPECT_TRUE(listed.count(item.path().filename().string())) << item.path();
+    }
+  }
+}
+
+// The fast twins the player takes while speech cutting is on: the same
+// words, clearly shorter, in the same format and at the same loudness; a
+// telephone tone keeps its length.
+TEST_F(RecordedSounds, EverySoundHasAFastTwin) {
+  double normal = 0, fast = 0;
+  for (const SoundEntry& e : list_->entries) {
+    SCOPED_TRACE(e.name);
+    const std::string twin = "rapido/" + e.name;
+    ASSERT_TRUE(testing::fileExists(pathOf(twin)));
+    const std::vector<uint8_t> s = samplesOf(twin);
+    ASSERT_FALSE(s.empty());
+    EXPECT_LE(std::abs(s.front() - 128), 2);
+    EXPECT_LE(std::abs(s.back() - 128), 2);
+    if (e.kind == SoundKind::Dtmf) {
+      EXPECT_EQ(testing::readFile(pathOf(twin)), testing::readFile(pathOf(e.name)));
+      continue;
+    }
+    normal += static_cast<double>(samplesOf(e.name).size());
+    fast += static_cast<double>(s.size());
+    const std::vector<double> centred = probe::centred(s);
+    const double db =
+        20 * std::log10(activeLevel(Samples(centred.begin(), centred.end()), 11025) / kSpeechLevel);
+    EXPECT_NEAR(db, 0.0, 1.5);
+  }
+  // Speech cutting plays about twice as fast; the twins come close to it.
+  EXPECT_LT(fast / normal, 0.7);
+  EXPECT_GT(fast / normal, 0.4);
 }
 
 TEST_F(RecordedSounds, TelephoneTonesHoldTheirTwoFrequencies) {
@@ -295,7 +328,8 @@ TEST(RecordedSoundsTool, ReportsABadDataFileAndBuildsAGoodOne) {
   testing::writeFile(good, testing::Bytes(goodText.begin(), goodText.end()));
   r = testing::runProgram("../tools/lqsons", {good, dir.file("out")}, "", dir.path());
   EXPECT_EQ(r.exitCode, 0) << r.output;
-  EXPECT_EQ(r.output, "lqsons: 3 sounds in " + dir.file("out") + "\n");
+  EXPECT_EQ(r.output, "lqsons: 3 sounds and their fast twins in " + dir.file("out") + "\n");
+  EXPECT_TRUE(testing::fileExists(dir.file("out/rapido/_ACHEI.wav")));
   // The same words give the same file as in the built folder.
   EXPECT_EQ(testing::readFile(dir.file("out/_ACHEI.wav")),
             testing::readFile(kLettersDir + "/_ACHEI.wav"));

@@ -69,7 +69,7 @@ std::vector<uint8_t> buildSound(const SoundEntry& entry, const Renderer& render,
     error = entryError(entry, "the sound came out silent");
     return {};
   }
-  return wavFileImage(toUnsigned8(samples));
+  return wavFileImage(toUnsigned8Shaped(samples));
 }
 
 bool writeSoundFolder(const std::vector<SoundEntry>& entries, const std::string& folder,

@@ -1,13 +1,15 @@
 // Build-time generator of the synthesizer's unit database: renders every
 // unit's carrier word with espeak-ng (Brazilian Portuguese, flat pitch),
-// cuts the unit out and writes DIFONES2.IND and DIFONES2.DIF.
+// cuts the unit out, levels it and writes DIFONES2.IND and DIFONES2.DIF.
 //   diphone_voice OUTPUT_FOLDER
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "tools/audio_dsp.h"
 #include "tools/diphone_voice/espeak_render.h"
 #include "tools/diphone_voice/unit_inventory.h"
 #include "tools/diphone_voice/unit_shape.h"
@@ -15,12 +17,24 @@
 namespace {
 
 using namespace lq::voice;
+namespace dsp = lq::sounds;
 
-constexpr float kTargetPeak = 118.0f;  // in 8-bit steps around 128
 constexpr size_t kMaxUnitSamples = 65535;
+// Below one and a half 8-bit steps a sample is silence once converted.
+constexpr float kEightBitSilence = 1.5f / 128;
 
 void putLe(std::string& out, uint32_t value, int bytes) {
   for (int i = 0; i < bytes; ++i) out += static_cast<char>((value >> (8 * i)) & 0xFF);
+}
+
+bool replaceFile(const std::string& path, const std::string& bytes) {
+  const std::string temporary = path + ".tmp";
+  {
+    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+    out << bytes;
+    if (!out.flush()) return false;
+  }
+  return std::rename(temporary.c_str(), path.c_str()) == 0;
 }
 
 bool writeDatabase(const std::string& dir, const std::vector<UnitSpec>& specs,
@@ -36,11 +50,32 @@ bool writeDatabase(const std::string& dir, const std::vector<UnitSpec>& specs,
     putLe(index, static_cast<uint32_t>(samples.size()), 4);
     samples.append(units[i].begin(), units[i].end());
   }
-  std::ofstream ind(dir + "/DIFONES2.IND", std::ios::binary);
-  std::ofstream dif(dir + "/DIFONES2.DIF", std::ios::binary);
-  ind << index;
-  dif << samples;
-  return ind.good() && dif.good();
+  // Each file is written whole beside its place and renamed over it, so a
+  // build stopped halfway leaves the old voice, never half a new one.
+  return replaceFile(dir + "/DIFONES2.DIF", samples) && replaceFile(dir + "/DIFONES2.IND", index);
+}
+
+// A unit with a vowel or a glide is levelled to the loudness of the
+// recorded sounds; a consonant alone keeps its natural share of it.
+bool hasVowel(const std::string& name) {
+  return name.find_first_of("AEIOUWY", 1) != std::string::npos;
+}
+
+// The gains that level every unit: its own for a voiced one, the median
+// of those for a consonant.
+std::vector<double> levellingGains(const std::vector<UnitSpec>& specs,
+                                   const std::vector<ShapedUnit>& cuts) {
+  std::vector<double> gains(cuts.size(), 0.0);
+  std::vector<double> own;
+  for (size_t i = 0; i < cuts.size(); ++i) {
+    const double level = dsp::activeLevel(cuts[i].samples, dsp::kSoundRate);
+    if (hasVowel(specs[i].name) && level > 0) own.push_back(gains[i] = dsp::kSpeechLevel / level);
+  }
+  std::sort(own.begin(), own.end());
+  const double median = own.empty() ? 1.0 : own[own.size() / 2];
+  for (double& g : gains)
+    if (g == 0.0) g = median;
+  return gains;
 }
 
 }  // namespace
@@ -56,20 +91,27 @@ int main(int argc, char** argv) {
     return 1;
   }
   const std::vector<UnitSpec> specs = unitInventory();
-  std::vector<std::vector<float>> cuts;
-  float peak = 1;
+  std::vector<ShapedUnit> cuts;
   for (const UnitSpec& spec : specs) {
-    cuts.push_back(cutUnit(renderPhonemes(spec.phonemes), spec.firstPhoneme, spec.endPhoneme));
-    if (cuts.back().empty()) {
+    // Only units of more than two characters are ever cut by the
+    // synthesizer, so only they carry a stressed lengthening.
+    const bool stressed = spec.name.size() > 2;
+    cuts.push_back(
+        cutUnit(renderPhonemes(spec.phonemes), spec.firstPhoneme, spec.tailPhonemes, stressed));
+    if (cuts.back().samples.empty()) {
       std::fprintf(stderr, "diphone_voice: nothing rendered for %s\n", spec.name.c_str());
       return 1;
     }
-    if (cuts.back().size() > kMaxUnitSamples) cuts.back().resize(kMaxUnitSamples);
-    peak = std::max(peak, peakOf(cuts.back()));
+    if (cuts.back().samples.size() > kMaxUnitSamples) cuts.back().samples.resize(kMaxUnitSamples);
   }
   stopRenderer();
+  const std::vector<double> gains = levellingGains(specs, cuts);
   std::vector<std::vector<uint8_t>> units;
-  for (const auto& cut : cuts) units.push_back(toUnsigned8(cut, kTargetPeak / peak));
+  for (size_t i = 0; i < cuts.size(); ++i) {
+    std::vector<float> unit = dsp::scaleSoftly(cuts[i].samples, gains[i]);
+    releaseIntoSilence(unit, kEightBitSilence);
+    units.push_back(dsp::toUnsigned8Shaped(unit));
+  }
   if (!writeDatabase(argv[1], specs, units)) {
     std::fprintf(stderr, "diphone_voice: cannot write into %s\n", argv[1]);
     return 1;

@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+#include "tools/voice_settings.h"
+
 namespace lq::voice {
 namespace {
 
@@ -28,11 +30,11 @@ bool startRenderer() {
   gRate = espeak_Initialize(AUDIO_OUTPUT_SYNCHRONOUS, 200, nullptr,
                             espeakINITIALIZE_PHONEME_EVENTS | espeakINITIALIZE_DONT_EXIT);
   if (gRate <= 0) return false;
-  if (espeak_SetVoiceByName("pt-br") != EE_OK) return false;
+  if (espeak_SetVoiceByName(lq::sounds::kVoiceName) != EE_OK) return false;
   espeak_SetSynthCallback(collect);
-  espeak_SetParameter(espeakRATE, 260, 0);
-  espeak_SetParameter(espeakPITCH, 45, 0);
-  espeak_SetParameter(espeakRANGE, 0, 0);  // flat pitch
+  espeak_SetParameter(espeakRATE, lq::sounds::kVoiceWordsPerMinute, 0);
+  espeak_SetParameter(espeakPITCH, lq::sounds::kUnitPitch, 0);
+  espeak_SetParameter(espeakRANGE, lq::sounds::kUnitPitchRange, 0);
   espeak_SetParameter(espeakVOLUME, 100, 0);
   return true;
 }

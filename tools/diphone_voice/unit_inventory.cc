@@ -46,19 +46,19 @@ constexpr Pair kCodas[] = {
 };
 
 constexpr size_t kMaxName = 8;
+// The carrier around every unit: a stressed syllable before it and an
+// unstressed one after it.
+constexpr std::string_view kBefore = "'pa";
+constexpr std::string_view kAfter = "pa";
+constexpr size_t kBeforePhonemes = 2;
 
-void add(std::vector<UnitSpec>& units, std::string name, std::string phonemes, size_t first,
-         size_t end = 0) {
-  if (name.size() <= kMaxName) units.push_back({std::move(name), std::move(phonemes), first, end});
-}
-
-// Phonemes in an espeak-ng mnemonic string ("ks" is two, "tS" and "l^" one).
-size_t phonemeCount(std::string_view ph) {
-  static constexpr std::string_view kWhole[] = {"tS", "dZ", "l^", "n^"};
-  for (const auto whole : kWhole) {
-    if (ph == whole) return 1;
-  }
-  return ph.size();
+// The unit spoken as phonemes inside the carrier: it starts at phoneme
+// first of them and ends tail phonemes before their end.
+void add(std::vector<UnitSpec>& units, std::string name, std::string_view phonemes, size_t first,
+         size_t tail) {
+  if (name.size() > kMaxName) return;
+  std::string word = std::string(kBefore) + std::string(phonemes) + std::string(kAfter);
+  units.push_back({std::move(name), std::move(word), kBeforePhonemes + first, tail});
 }
 
 }  // namespace
@@ -67,25 +67,24 @@ std::vector<UnitSpec> unitInventory() {
   std::vector<UnitSpec> units;
   for (const auto& [onset, onsetPh] : kOnsets) {
     for (const auto& [vowel, vowelPh] : kNuclei) {
-      add(units, std::string("$") + onset + vowel, std::string("'") + onsetPh + vowelPh, 0);
+      add(units, std::string("$") + onset + vowel, std::string(onsetPh) + vowelPh, 0, 0);
     }
   }
-  for (const auto& [name, ph] : kDiphthongs)
-    add(units, std::string("$") + name, std::string("'") + ph, 0);
+  for (const auto& [name, ph] : kDiphthongs) add(units, std::string("$") + name, ph, 0, 0);
+  // A consonant alone, between two "a".
   for (const auto& [name, ph] : kCodas) {
-    add(units, std::string("$") + name, std::string("'a") + ph + "a", 1, 1 + phonemeCount(ph));
+    add(units, std::string("$") + name, std::string("a") + ph + "a", 1, 1);
   }
-  // A vowel and its coda consonant, a two-character token that is not cut.
+  // A vowel and its coda consonant.
   for (const auto& [vowel, vowelPh] : kNuclei) {
     if (std::string_view(vowel).size() != 1) continue;
     for (const auto& [coda, codaPh] : kCodas) {
-      add(units, std::string("$") + vowel + coda, std::string("'") + vowelPh + codaPh + "a", 0,
-          1 + phonemeCount(codaPh));
+      add(units, std::string("$") + vowel + coda, std::string(vowelPh) + codaPh + "a", 0, 1);
     }
   }
-  add(units, "$NN", "'&~N", 1);  // the nasal murmur after a closed vowel
-  add(units, "$W", "'u", 0);
-  add(units, "$Y", "'i", 0);
+  add(units, "$NN", "&~Na", 1, 1);  // the nasal murmur after a closed vowel
+  add(units, "$W", "u", 0, 0);
+  add(units, "$Y", "i", 0, 0);
   std::sort(units.begin(), units.end(),
             [](const auto& a, const auto& b) { return a.name < b.name; });
   units.erase(std::unique(units.begin(), units.end(),

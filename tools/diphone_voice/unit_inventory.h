@@ -1,6 +1,8 @@
 // The units of the voice: every name the letter-to-diphone rules can ask
 // for, and the shorter ones their fallbacks reach, each with the espeak-ng
-// phonemes it is cut from.
+// phonemes it is cut from. Every unit is spoken unstressed inside a carrier
+// word ("'pa" before it, "pa" after it), so that it is cut from running
+// speech: no unit carries the attack or the decay of a word of its own.
 #pragma once
 
 #include <string>
@@ -10,9 +12,9 @@ namespace lq::voice {
 
 struct UnitSpec {
   std::string name;      // index name: "$" + upper-case notation, at most 8 characters
-  std::string phonemes;  // espeak-ng phonemes of the carrier word
+  std::string phonemes;  // espeak-ng phonemes of the whole carrier word
   size_t firstPhoneme;   // the unit starts at this phoneme of the carrier
-  size_t endPhoneme;     // and ends where this one starts (0: at the pause after the word)
+  size_t tailPhonemes;   // and ends this many phonemes before the carrier's last "pa"
 };
 
 // Sorted by name in index order, without duplicates.

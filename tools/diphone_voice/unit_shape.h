@@ -1,23 +1,63 @@
-// Turning an espeak-ng rendering into a unit: cut at phoneme boundaries,
-// halved to 11025 Hz, trimmed, faded at both ends, in unsigned 8 bits.
+// Turning an espeak-ng rendering of a carrier word into a unit: halved to
+// 11025 Hz, cut from the start of the unit's first phoneme to the end of its
+// steady vowel, each edge on a pitch mark (the same phase of the glottal
+// period) so that the periods run on across a join.
 #pragma once
 
-#include <cstdint>
+#include <cstddef>
 #include <vector>
 
 #include "tools/diphone_voice/espeak_render.h"
 
 namespace lq::voice {
 
-// The part of a rendering that makes the unit, from phoneme firstPhoneme to
-// the start of phoneme endPhoneme (0: to the pause after the word), at
-// 11025 Hz, still signed and unscaled.
-std::vector<float> cutUnit(const Rendering& r, size_t firstPhoneme, size_t endPhoneme);
+// The period every unit is rendered at: 11025 Hz / 111 = 99.3 Hz.
+constexpr size_t kUnitPeriod = 111;
+// The lengthening of a stressed vowel. The synthesizer plays a stressed
+// unit whole and cuts 400 samples (its default) from an unstressed one, so
+// a voiced unit ends with 400 samples of stress: its last period repeated
+// four times, each a little shorter, so that the stressed vowel rises in
+// pitch (to about 115 Hz) as Portuguese stress does. Both the whole unit
+// and the unit less those 400 samples end on a pitch mark.
+constexpr size_t kStressPeriodLengths[] = {105, 101, 98, 96};
+constexpr size_t kStressSamples = 400;
 
-// Largest absolute value, for the common gain of every unit.
-float peakOf(const std::vector<float>& unit);
+// Where the upward zero crossings of the fundamental lie: one a period,
+// found on a zero-phase low-pass of the sound around period samples, and
+// only where the sound is voiced.
+std::vector<size_t> pitchMarks(const std::vector<float>& x, size_t period);
 
-// Scales by gain and converts to unsigned 8-bit samples (128 is silence).
-std::vector<uint8_t> toUnsigned8(const std::vector<float>& unit, float gain);
+struct UnitCut {
+  size_t start = 0;  // first sample, in the rendering at 11025 Hz
+  size_t end = 0;    // one past the last
+  bool startsOnMark = false;
+  bool endsOnMark = false;
+};
+
+// Where the unit lies in x (at 11025 Hz): from phoneme begin to phoneme
+// stop (times in samples at 11025 Hz); a unit that ends in a vowel ends
+// with the last steady period of it, before the fall into the next
+// consonant.
+UnitCut findUnitCut(const std::vector<float>& x, size_t begin, size_t stop, bool vowelEnd);
+
+struct ShapedUnit {
+  std::vector<float> samples;  // signed, unscaled
+  bool voiced = false;         // ends on a pitch mark
+};
+
+// The unit cut from phoneme firstPhoneme to tailPhonemes phonemes before the
+// last "p" of the carrier word, with the stress periods made from its last one
+// appended when it ends voiced and stressed is asked for. Edges that are
+// not on a pitch mark are faded.
+ShapedUnit cutUnit(const Rendering& r, size_t firstPhoneme, size_t tailPhonemes, bool stressed);
+
+// Where a sound stops into digital silence inside a unit (a stop's burst
+// before the gap that precedes its vowel), its last millisecond is faded
+// so that the waveform does not stop dead. silence is the level below
+// which a sample counts as silent.
+void releaseIntoSilence(std::vector<float>& unit, float silence);
+
+// Halves a 22050 Hz rendering to 11025 Hz.
+std::vector<float> toUnitRate(const Rendering& r);
 
 }  // namespace lq::voice

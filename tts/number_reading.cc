@@ -1,0 +1,215 @@
+// Numbers read as Portuguese words: cardinals up to fifteen digits, ordinals,
+// digit strings with hyphens, leading zeros and the thousands point.
+#include <array>
+#include <cstdio>
+#include <string>
+
+#include "tts/normalise.h"
+#include "tts/text_file.h"
+
+namespace lq::tts {
+
+namespace {
+
+constexpr std::array<const char*, 10> kUnits = {"zero",  "um",   "dois", "tr\xEAs", "quatro",
+                                                "cinco", "seis", "sete", "oito",    "nove"};
+constexpr std::array<const char*, 10> kTeens = {"dez",      "onze",    "doze",      "treze",
+                                                "quatorze", "quinze",  "dezesseis", "dezessete",
+                                                "dezoito",  "dezenove"};
+constexpr std::array<const char*, 10> kTens = {"",
+                                               "",
+                                               "vinte",
+                                               "trinta",
+                                               "quarenta",
+                                               "cinq\xFC"
+                                               "enta",
+                                               "sessenta",
+                                               "setenta",
+                                               "oitenta",
+                                               "noventa"};
+constexpr std::array<const char*, 10> kHundreds = {
+    "cem",        "cento",      "duzentos",   "trezentos",  "quatrocentos",
+    "quinhentos", "seiscentos", "setecentos", "oitocentos", "novecentos"};
+constexpr std::array<const char*, 5> kScaleOne = {"trilh\xE3o ", "bilh\xE3o ", "milh\xE3o ", "mil ",
+                                                  ""};
+constexpr std::array<const char*, 5> kScaleMany = {
+    "trilh\xF5"
+    "es ",
+    "bilh\xF5"
+    "es ",
+    "milh\xF5"
+    "es ",
+    "mil ", ""};
+
+constexpr std::array<const char*, 10> kOrdinalUnits = {"",       "primeiro", "segundo", "terceiro",
+                                                       "quarto", "quinto",   "sexto",   "s\xE9timo",
+                                                       "oitavo", "nono"};
+constexpr std::array<const char*, 10> kOrdinalTens = {"",
+                                                      "d\xE9"
+                                                      "cimo",
+                                                      "vig\xE9simo",
+                                                      "trig\xE9simo",
+                                                      "quadrag\xE9simo",
+                                                      "quinquag\xE9simo",
+                                                      "sexag\xE9simo",
+                                                      "septuag\xE9simo",
+                                                      "octag\xE9simo",
+                                                      "nonag\xE9simo"};
+constexpr std::array<const char*, 10> kOrdinalHundreds = {"",
+                                                          "cent\xE9simo",
+                                                          "ducent\xE9simo",
+                                                          "tricent\xE9simo",
+                                                          "quadrigent\xE9simo",
+                                                          "quingent\xE9simo",
+                                                          "seiscent\xE9simo",
+                                                          "septigent\xE9simo",
+                                                          "octigent\xE9simo",
+                                                          "nongent\xE9simo"};
+
+bool isDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+
+std::string groupWords(char h, char t, char u) {
+  if (h == '0' && t == '0' && u == '0') return "";
+  if (h == '1' && t == '0' && u == '0') return "cem";
+  std::string words;
+  if (h != '0') {
+    words = kHundreds[h - '0'];
+    if (t == '0' && u == '0') return words;
+    words += " e ";
+  }
+  if (t == '1') return words + kTeens[u - '0'];
+  if (t >= '2') {
+    words += kTens[t - '0'];
+    if (u == '0') return words;
+    words += " e ";
+  }
+  if (u >= '1') words += kUnits[u - '0'];
+  return words;
+}
+
+std::string ordinalWord(const char* masculine, Gender gender) {
+  std::string word = masculine;
+  if (gender == Gender::kFeminine && !word.empty()) word.back() = 'a';
+  return word;
+}
+
+}  // namespace
+
+std::string cardinalWords(uint64_t value) {
+  if (value == 0) return "zero";
+  char digits[32];
+  std::snprintf(digits, sizeof digits, "%015llu", static_cast<unsigned long long>(value));
+  std::array<std::string, 5> groups;
+  int last = -1;
+  for (int i = 0; i < 5; ++i) {
+    const char* g = digits + 3 * i;
+    groups[i] = groupWords(g[0], g[1], g[2]);
+    if (i < 4 && !groups[i].empty()) {
+      const bool one = g[0] == '0' && g[1] == '0' && g[2] == '1';
+      groups[i] += std::string(" ") + (one ? kScaleOne[i] : kScaleMany[i]);
+    }
+    if (!groups[i].empty()) last = i;
+  }
+  std::string result;
+  bool earlier = false;
+  for (int i = 0; i <= last; ++i) {
+    if (i == last && earlier) result += "e ";
+    result += groups[i];
+    earlier = earlier || !groups[i].empty();
+  }
+  if (result.starts_with("um mil") && !result.starts_with("um milh")) result.erase(0, 3);
+  return result;
+}
+
+std::string ordinalWords(uint64_t value, Gender gender) {
+  if (value >= 2000) return cardinalWords(value);
+  if (value == 0) return "zero";
+  std::string built;
+  auto prepend = [&](const char* word) {
+    if (*word) built = ordinalWord(word, gender) + " " + built;
+  };
+  prepend(kOrdinalUnits[value % 10]);
+  prepend(kOrdinalTens[value / 10 % 10]);
+  prepend(kOrdinalHundreds[value / 100 % 10]);
+  if (value >= 1000) prepend("mil\xE9simo");
+  return std::string(trimmed(built));
+}
+
+namespace {
+
+std::string digitString(std::string_view text, size_t& pos) {
+  std::string words;
+  while (pos < text.size() && (isDigit(text[pos]) || text[pos] == '-')) {
+    words += std::string(" ") + (text[pos] == '-' ? "tra\xE7o" : kUnits[text[pos] - '0']);
+    ++pos;
+  }
+  return words;
+}
+
+bool thousandsPointAt(std::string_view text, size_t pos) {
+  if (text[pos] != '.' || pos + 3 >= text.size()) return false;
+  for (size_t i = pos + 1; i <= pos + 3; ++i) {
+    if (!isDigit(text[i])) return false;
+  }
+  return pos + 4 >= text.size() || !isDigit(text[pos + 4]);
+}
+
+// An ordinal ending right after the digits, or nothing.
+bool readOrdinalSuffix(std::string_view text, size_t& pos, uint64_t value, std::string& words) {
+  const std::string_view rest = text.substr(pos);
+  struct Suffix {
+    std::string_view text;
+    Gender gender;
+    bool plural;
+  };
+  static constexpr Suffix kSuffixes[] = {
+      {"\xBA", Gender::kMasculine, false}, {"\xAA", Gender::kFeminine, false},
+      {"os.", Gender::kMasculine, true},   {"as.", Gender::kFeminine, true},
+      {"o.", Gender::kMasculine, false},   {"a.", Gender::kFeminine, false}};
+  for (const Suffix& s : kSuffixes) {
+    if (!rest.starts_with(s.text)) continue;
+    words = ordinalWords(value, s.gender) + (s.plural ? "s" : "");
+    pos += s.text.size();
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+std::string readNumber(std::string_view text, size_t& pos) {
+  size_t end = pos;
+  bool hyphen = false;
+  while (end < text.size() && (isDigit(text[end]) || text[end] == '-')) {
+    hyphen = hyphen || text[end] == '-';
+    ++end;
+  }
+  if (hyphen) return digitString(text, pos);
+
+  std::string zeros;
+  while (pos + 1 < text.size() && text[pos] == '0' && isDigit(text[pos + 1])) {
+    zeros += "zero ";
+    ++pos;
+  }
+  uint64_t value = 0;
+  while (pos < text.size()) {
+    if (isDigit(text[pos])) {
+      if (value > 99999999999999ULL) break;
+      value = value * 10 + static_cast<uint64_t>(text[pos] - '0');
+      ++pos;
+    } else if (thousandsPointAt(text, pos)) {
+      ++pos;
+    } else {
+      break;
+    }
+  }
+  std::string ordinal;
+  if (pos < text.size() && text[pos] != ' ' && readOrdinalSuffix(text, pos, value, ordinal)) {
+    return ordinal;
+  }
+  return zeros + cardinalWords(value);
+}
+
+}  // namespace lq::tts
