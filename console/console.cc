@@ -22,10 +22,14 @@ using Mode = ConsoleState::Mode;
 
 constexpr size_t kTitleStartMax = 80;
 
+// The program's name, without the folder it was started from: a title is
+// read aloud by screen readers, and a path says nothing useful there.
 std::string programTitle() {
   char path[4096];
   const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
-  std::string title = n > 0 ? fromUtf8(std::string_view(path, static_cast<size_t>(n))) : "";
+  std::string_view whole(path, n > 0 ? static_cast<size_t>(n) : 0);
+  whole.remove_prefix(whole.rfind('/') == std::string_view::npos ? 0 : whole.rfind('/') + 1);
+  std::string title = fromUtf8(whole);
   if (title.size() > kTitleStartMax) title.resize(kTitleStartMax);
   return title;
 }

@@ -22,6 +22,7 @@ TEST(TerminalPaste, ALongPastedNameArrivesWhole) {
   ASSERT_EQ(name.size(), 78u);
   lq::testing::TmuxSession p("sndmerge", work.path(), config.path());
   ASSERT_TRUE(p.waitForText("Informe o nome do arquivo WAV de destino")) << p.screen();
+  EXPECT_EQ(p.format("#{pane_title}"), "sndmerge");  // the name, not the path
   p.tmux("set-buffer -b colar " + lq::testing::shellQuoted(name + "\xC3\xA9"));
   p.tmux("paste-buffer -p -b colar -t t");  // -p: as a bracketed paste
   ASSERT_TRUE(p.waitForText(name + "\xC3\xA9")) << p.screen();
