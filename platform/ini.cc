@@ -67,6 +67,8 @@ void makeFolders(const std::string& folder) {
 void writeTo(const std::string& path, std::string_view section, std::string_view key,
              std::string_view value) {
   const IniText* before = loadedIniFile(path);
+  // Speaking rewrites some keys with the value they hold: nothing to do.
+  if (before && before->get(section, key) == std::string(value)) return;
   IniText text = before ? *before : IniText("");
   text.set(section, key, value);
   // A file the user made read-only stays as it is: the values asked for
