@@ -1,5 +1,6 @@
 // sndmerge: joins PCM WAV files, talking to the user all the way.
 #include "app/joiner.h"
+#include "braille/braille_start.h"
 #include "console/console.h"
 #include "platform/command_line.h"
 #include "review/screen_review.h"
@@ -24,6 +25,7 @@ const lq::ProgramSpec kSndmerge{
 int main(int argc, char** argv) {
   lq::readCommandLine(kSndmerge, argc, argv);
   lq::console::takeCommandLine(argc, argv);
+  lq::braille::startBraille();
   lq::review::installScreenReview();
   lq::joiner::runJoiner();
 }

@@ -73,6 +73,7 @@ void prepareScreen(ConsoleState& s) {
   s.screen.colorMap = s.video.colorMap;
   s.screen.colorsFixed = s.video.colorsFixed;
   s.screen.textAttr = s.video.startAttr();
+  s.screen.rowDrawn = [](int row) { rowChanged(row); };
   clearScreen(s.screen);
 }
 
@@ -136,6 +137,7 @@ void ensureConsoleWindow() {
   if (!s.notice.empty()) writeLine(s.notice);
   deliverNotice(s);
   if (s.video.brailleMode != 0) setBrailleMode(s.video.brailleMode);
+  if (s.mode == Mode::display && s.brailleOutput) s.brailleOutput->connect();
 }
 
 bool plainMode() {
@@ -181,6 +183,7 @@ void setCursor(int column, int row) {
     s.plain.row = std::clamp(row, 1, kRows) - 1;
   } else {
     console::setCursor(s.screen, column, row);
+    rowChanged(s.screen.row);
   }
 }
 
@@ -228,6 +231,10 @@ uint8_t screenCharAt(int column, int row) {
 
 uint8_t screenAttrAt(int column, int row) {
   return console::screenAttrAt(consoleState().screen, column, row);
+}
+
+void setBrailleOutput(std::unique_ptr<BrailleOutput> output) {
+  consoleState().brailleOutput = std::move(output);
 }
 
 void addExitHook(std::function<void()> hook) {

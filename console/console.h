@@ -84,7 +84,8 @@ void pumpMessages();
 // Windows-1252 text, trimmed of blanks and cut to 140 characters plus "...".
 void setWindowTitle(std::string_view text);
 std::string windowTitle();
-// Shows the 0-based row of the grid in the title.
+// Shows the 0-based row of the grid in the title, and sends it to braille
+// when a braille output takes rows (braille_output.h).
 void showLineInTitle(int row);
 
 // The clipboard holds Windows-1252 text. paste copies at most size - 1
@@ -116,6 +117,8 @@ unsigned lastKeyModifiers();
 // Queues one byte (dropped when the queue is full) and wakes a waiting read;
 // modifiers as lastKeyModifiers gives them back.
 void pushKey(unsigned char key, unsigned modifiers = 0);
+// How many more key bytes the queue can take now.
+int keyQueueRoom();
 // True when Shift was held with the byte readKey took last (the list's
 // Shift+Down marks, for example).
 bool shiftKeyDown();

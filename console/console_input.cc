@@ -71,6 +71,10 @@ unsigned lastKeyModifiers() {
   return consoleState().keys.lastModifiers;
 }
 
+int keyQueueRoom() {
+  return KeyQueue::kSize - consoleState().keys.count;
+}
+
 void pushKey(unsigned char key, unsigned modifiers) {
   consoleState().keys.push(key, static_cast<uint8_t>(modifiers));
   events::postMessage(kWakeMessage);

@@ -44,13 +44,43 @@ std::string windowTitle() {
   return consoleState().title;
 }
 
-void showLineInTitle(int row) {
-  const Screen& screen = consoleState().screen;
-  row = std::clamp(row, 0, kRows - 1);
+namespace {
+
+std::string rowBytes(const Screen& screen, int row) {
   std::string line;
   for (int c = 0; c < kColumns; ++c) line += static_cast<char>(screen.charAt(c, row));
-  setWindowTitle(line);
-  // No braille server is connected yet: the row goes nowhere else.
+  return line;
+}
+
+// The braille cursor: on the cursor's row only, and on the last cell after a
+// full line.
+int cursorOnRow(const Screen& screen, int row) {
+  return row == screen.row ? std::min(screen.column, kColumns - 1) : -1;
+}
+
+void sendRowToBraille(int row) {
+  const ConsoleState& s = consoleState();
+  if (s.brailleOutput && s.brailleOutput->takesRows()) {
+    s.brailleOutput->sendRow(rowBytes(s.screen, row), cursorOnRow(s.screen, row));
+  }
+}
+
+}  // namespace
+
+void showLineInTitle(int row) {
+  row = std::clamp(row, 0, kRows - 1);
+  setWindowTitle(rowBytes(consoleState().screen, row));
+  sendRowToBraille(row);
+}
+
+void rowChanged(int row) {
+  const BrailleOutput* output = consoleState().brailleOutput.get();
+  if (!output) return;
+  if (output->serverConnected()) {
+    showLineInTitle(row);
+  } else {
+    sendRowToBraille(std::clamp(row, 0, kRows - 1));
+  }
 }
 
 void copyTextToClipboard(std::string_view text) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "console/braille_keys.h"
+#include "console/braille_output.h"
 #include "console/front_end.h"
 #include "console/key_queue.h"
 #include "console/magnifier.h"
@@ -56,6 +57,7 @@ struct ConsoleState {
   std::string programClipboard;  // the clipboard of plain mode
   PlainState plain;
   std::vector<std::function<void()>> exitHooks;
+  std::unique_ptr<BrailleOutput> brailleOutput;  // filled at start-up, or none
 };
 
 ConsoleState& consoleState();
@@ -65,5 +67,9 @@ FrontEnd* activeFrontEnd();
 
 // Gives the display back (idempotent).
 void closeDisplay();
+
+// The cursor moved to the 0-based row, or cells of it were drawn: the row
+// goes to braille (and to the title, while the braille server takes rows).
+void rowChanged(int row);
 
 }  // namespace lq::console

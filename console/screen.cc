@@ -40,8 +40,13 @@ struct Span {
   }
 };
 
+void drawSpan(Screen& screen, FrontEnd& frontEnd, int first, int end) {
+  if (screen.rowDrawn) screen.rowDrawn(screen.row);
+  frontEnd.drawSpan(screen, screen.row, first, end);
+}
+
 void drawPending(Screen& screen, FrontEnd& frontEnd, Span& span) {
-  if (span.first < span.end) frontEnd.drawSpan(screen, screen.row, span.first, span.end);
+  if (span.first < span.end) drawSpan(screen, frontEnd, span.first, span.end);
   span = Span{};
 }
 
@@ -126,7 +131,7 @@ void newLine(Screen& screen, FrontEnd& frontEnd) {
 void clearToLineEnd(Screen& screen, FrontEnd& frontEnd) {
   if (screen.column >= kColumns) return;
   for (int c = screen.column; c < kColumns; ++c) store(screen, c, kBlank);
-  frontEnd.drawSpan(screen, screen.row, screen.column, kColumns);
+  drawSpan(screen, frontEnd, screen.column, kColumns);
 }
 
 void setCursor(Screen& screen, int column, int row) {

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string_view>
 
 namespace lq::console {
@@ -40,6 +41,9 @@ struct Screen {
   ColorMap colorMap = identityColorMap();
   bool colorsFixed = false;  // the program's own colour changes are ignored
   int scrolls = 0;           // times the grid has scrolled, to follow a line
+  // Told of a row just before its changed cells are drawn (never of a
+  // repaint), so that the row can also go to braille.
+  std::function<void(int row0)> rowDrawn;
 
   uint8_t charAt(int column0, int row0) const { return chars[row0 * kColumns + column0]; }
   uint8_t attrAt(int column0, int row0) const { return attrs[row0 * kColumns + column0]; }
