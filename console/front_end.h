@@ -136,10 +136,6 @@ enum VirtualKey : int {
 // the console mostly leaves alone. Keys that produce characters are also
 // delivered through typedChar.
 void keyDown(int virtualKey, unsigned modifiers);
-// Room left in the key queue, in bytes. A front-end that can leave input
-// waiting outside (a terminal) takes no more than this, so that keys typed
-// ahead wait there instead of being dropped.
-int keyQueueRoom();
 // A key was released (only from front-ends that report releases).
 void keyUp(int virtualKey, unsigned modifiers);
 // The character a key produced, in Windows-1252, after the key's keyDown.

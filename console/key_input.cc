@@ -213,10 +213,6 @@ void focusGained(bool anyButtonDown) {
   if (k.focusReporting) queueByte(kFocusGainedCode);
 }
 
-int keyQueueRoom() {
-  return KeyQueue::kSize - consoleState().keys.count;
-}
-
 void focusLost() {
   KeyboardState& k = consoleState().keyboard;
   showFocusCaret(false);

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <deque>
 
+#include "console/console.h"
 #include "console/front_end.h"
 #include "console/terminal_keys.h"
 #include "platform/event_loop.h"

@@ -26,12 +26,14 @@ using namespace lq::diphone;
 const lq::ProgramSpec kLqdifone{
     "lqdifone",
     "Uso: lqdifone --diphones TEXTO\n"
-    "     lqdifone -w SAIDA.wav TEXTO\n"
+    "     lqdifone -w SAIDA.wav [--tempos CORTE,SOBRA,PAUSA] [--juncoes ARQUIVO] TEXTO\n"
     "Ferramenta do sintetizador de difones: escreve a notação de difones do\n"
     "TEXTO, ou grava em SAIDA.wav o TEXTO falado pelo sintetizador.\n"
     "\n"
-    "  --diphones       escreve a notação de difones\n"
-    "  -w SAIDA.wav     grava a fala\n"
+    "  --diphones         escreve a notação de difones\n"
+    "  -w SAIDA.wav       grava a fala\n"
+    "  --tempos C,S,P     amostras cortadas, mínimo que sobra e pausa, com -w\n"
+    "  --juncoes ARQUIVO  grava onde começa cada unidade (amostra e nome), com -w\n"
     "  --help           mostra esta ajuda e termina\n"
     "  --version        mostra a versão e termina\n",
     {{"--diphones"}, {"-w", true}, {"--tempos", true}, {"--juncoes", true}},
