@@ -259,6 +259,15 @@ size_t decodePlain(std::string_view s, bool final, std::vector<TerminalInput>& o
 
 }  // namespace
 
+// The rest of an overlong sequence: its parameter bytes and final byte.
+size_t TerminalKeyDecoder::skipNoise(std::string_view s) {
+  size_t i = 0;
+  while (i < s.size() && s[i] >= 0x20 && s[i] <= 0x3F) ++i;
+  if (i == s.size()) return i;
+  skippingNoise_ = false;
+  return s[i] >= 0x40 && s[i] <= 0x7E ? i + 1 : i;
+}
+
 // Inside a paste every byte is text up to the end marker; a tail that may
 // be the start of the marker waits for the next bytes.
 size_t TerminalKeyDecoder::decodePasted(std::string_view s, bool final,
@@ -283,6 +292,7 @@ size_t TerminalKeyDecoder::decodePasted(std::string_view s, bool final,
 size_t TerminalKeyDecoder::decodeOne(std::vector<TerminalInput>& out, bool final) {
   const std::string_view s = buffer_;
   if (inPaste_) return decodePasted(s, final, out);
+  if (skippingNoise_) return skipNoise(s);
   if (s.starts_with(kPasteStart)) {
     inPaste_ = true;
     return kPasteStart.size();
@@ -310,7 +320,11 @@ size_t TerminalKeyDecoder::decodeOne(std::vector<TerminalInput>& out, bool final
       controlSequence(s.substr(2, i - 2), s[i], out);
       return i + 1;
     }
-    if (i >= kLongestSequence) return i < s.size() ? i + 1 : i;  // noise: dropped
+    if (i >= kLongestSequence) {  // noise: dropped up to its final byte, in this read or later
+      if (i < s.size()) return i + 1;
+      skippingNoise_ = true;
+      return i;
+    }
     if (!final) return 0;
     if (s.size() > 2) return s.size();  // a cut-off sequence: dropped
     out.push_back(characterInput(static_cast<uint8_t>(s[1]), kAltDown));
@@ -342,6 +356,7 @@ std::vector<TerminalInput> TerminalKeyDecoder::expire() {
   std::vector<TerminalInput> out;
   while (!buffer_.empty()) buffer_.erase(0, decodeOne(out, true));
   if (inPaste_) decodePasted(kPasteEnd, true, out);
+  skippingNoise_ = false;  // a pause ends the noise too
   return out;
 }
 

@@ -52,8 +52,10 @@ class TerminalKeyDecoder {
   size_t decodeOne(std::vector<TerminalInput>& out, bool final);
   size_t decodePasted(std::string_view s, bool final, std::vector<TerminalInput>& out);
   std::string buffer_;
+  size_t skipNoise(std::string_view s);
   bool inPaste_ = false;
-  std::string pasted_;  // UTF-8 (or not) as it came, up to kMaxPaste bytes
+  bool skippingNoise_ = false;  // inside a sequence too long to be a key
+  std::string pasted_;          // UTF-8 (or not) as it came, up to kMaxPaste bytes
 };
 
 }  // namespace lq::console

@@ -178,6 +178,21 @@ TEST(TerminalKeysPaste, APasteIsOneTextWhateverTheSplit) {
   }
 }
 
+// Found by fuzzing: an overlong sequence cut by a read left its tail to be
+// typed as characters.
+TEST(TerminalKeysPaste, OverlongNoiseIsDroppedWhereverTheReadsEnd) {
+  const std::string bytes = "r1\x1b[" + std::string(70, '-') + "<'0?0;5M\x1b[I";
+  const std::vector<TerminalInput> want = {key('R', 0, 'r'), key('1', 0, '1'),
+                                           decode("\x1b[I").front()};
+  EXPECT_EQ(decode(bytes), want);
+  for (size_t cut = 0; cut <= bytes.size(); ++cut) {
+    TerminalKeyDecoder decoder;
+    std::vector<TerminalInput> got = decoder.feed(std::string_view(bytes).substr(0, cut));
+    for (const auto& in : decoder.feed(std::string_view(bytes).substr(cut))) got.push_back(in);
+    EXPECT_EQ(got, want) << "cut at " << cut;
+  }
+}
+
 TEST(TerminalKeysPaste, AnUnendedPasteIsKeptAndABigOneBounded) {
   TerminalKeyDecoder decoder;
   EXPECT_TRUE(decoder.feed("\x1b[200~caf\xE9 \x1b[20").empty());  // waits for its end
