@@ -4,6 +4,7 @@
 #include "console/console.h"
 #include "platform/command_line.h"
 #include "review/screen_review.h"
+#include "sapi/server_switch.h"
 
 namespace {
 
@@ -27,5 +28,6 @@ int main(int argc, char** argv) {
   lq::console::takeCommandLine(argc, argv);
   lq::braille::startBraille();
   lq::review::installScreenReview();
+  lq::sapi::installSpeechServers();
   lq::joiner::runJoiner();
 }

@@ -54,7 +54,11 @@ class ReviewTerminalTest : public ::testing::Test {
       const auto lines = spokenLines(log_);
       return !lines.empty() && lines.back() == position && lines.size() > seen_;
     })) << key
-        << " then " << position;
+        << " then " << position << "; the log:\n"
+        << [&] {
+             const testing::Bytes b = testing::readFile(log_);
+             return std::string(b.begin(), b.end());
+           }();
     seen_ = spokenLines(log_).size();
   }
 
@@ -70,6 +74,11 @@ TEST_F(ReviewTerminalTest, KeysReadTheScreenAloud) {
   testing::TmuxSession p("lqtela", work_.path(), config_.path(), 90, 30, {"tela.txt"},
                          {"LOQUAX_LOG=" + log_});
   ASSERT_TRUE(p.waitForText("fim da tela")) << p.screen();
+  // The review starts with a beep that throws away keys typed ahead of it.
+  ASSERT_TRUE(p.waitUntil([&] {
+    const testing::Bytes log = testing::readFile(log_);
+    return std::string(log.begin(), log.end()).find(" memory ") != std::string::npos;
+  }));
   step(p, "", "4 12");
   step(p, "PageUp", "1 1");
   step(p, "Down", "2 1");
@@ -117,9 +126,26 @@ TEST_F(ReviewTerminalTest, CtrlAltF9AtAPromptReviewsAndTheAnswerGoesOn) {
                          {"LOQUAX_LOG=" + log_});
   ASSERT_TRUE(p.waitForText("Informe o nome do arquivo WAV de destino")) << p.screen();
   p.literal("abc");
+  waitQuiet(p);
+  // The review starts with a beep that throws away keys typed ahead of it.
+  const size_t before = testing::readFile(log_).size();
   p.keys("C-M-F9");
+  ASSERT_TRUE(p.waitUntil([&] {
+    const testing::Bytes log = testing::readFile(log_);
+    return std::string(log.begin() + static_cast<long>(before), log.end()).find(" memory ") !=
+           std::string::npos;
+  }));
   step(p, "PageUp", "1 1");
-  p.typeKey("Escape");  // a key right after Escape would read as Alt+key
+  // The review ends with two beeps that throw away keys typed ahead of
+  // them; a letter typed only after them cannot merge with Escape either.
+  const size_t beforeEscape = testing::readFile(log_).size();
+  p.keys("Escape");
+  ASSERT_TRUE(p.waitUntil([&] {
+    const testing::Bytes log = testing::readFile(log_);
+    const std::string after(log.begin() + static_cast<long>(beforeEscape), log.end());
+    const size_t first = after.find(" memory ");
+    return first != std::string::npos && after.find(" memory ", first + 1) != std::string::npos;
+  }));
   p.literal("d");
   p.keys("Enter");
   ASSERT_TRUE(p.waitForText("Nome do diretório que contém os arquivos")) << p.screen();

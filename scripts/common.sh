@@ -5,20 +5,25 @@ set -euo pipefail
 LQ_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 LQ_JOBS="$(nproc 2>/dev/null || echo 2)"
 
+# lq_missing_packages LIST... : the packages of the lists not yet installed.
 lq_missing_packages() {
-  local pkg missing=()
-  while read -r pkg; do
-    [[ -z "$pkg" || "$pkg" == \#* ]] && continue
-    if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed'; then
-      missing+=("$pkg")
-    fi
-  done <"$LQ_ROOT/scripts/packages.txt"
+  local pkg list missing=()
+  for list in "$@"; do
+    while read -r pkg; do
+      [[ -z "$pkg" || "$pkg" == \#* ]] && continue
+      if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed'; then
+        missing+=("$pkg")
+      fi
+    done <"$LQ_ROOT/scripts/$list"
+  done
   echo "${missing[@]:-}"
 }
 
+# lq_install_dependencies [LIST...] : packages.txt (building and running)
+# plus any further lists, such as the one only the tests need.
 lq_install_dependencies() {
   local missing
-  missing="$(lq_missing_packages)"
+  missing="$(lq_missing_packages packages.txt "$@")"
   [[ -z "$missing" ]] && return 0
   if [[ "$(id -u)" -ne 0 ]]; then
     echo "These packages are missing. Install them, then run this command again:" >&2

@@ -7,6 +7,7 @@
 #include "platform/event_loop.h"
 #include "speech/speech.h"
 #include "speech/speech_output.h"
+#include "speech/speech_server.h"
 
 namespace lq::speech {
 namespace {
@@ -63,13 +64,16 @@ bool isSpeaking() {
     stopSpeech();
     return false;
   }
-  return speechOutput().soundBusy();
+  const bool sounding = speechOutput().soundBusy();
+  return speechState().sapiActive ? sounding || serverBusy(0) : sounding;
 }
 
 void stopSpeech() {
   logEvent("stop");
   speechOutput().stopSound();
-  speechState().speechStopped = true;
+  SpeechState& s = speechState();
+  s.speechStopped = true;
+  if (s.sapiActive && (serverBusy(0) || s.sapiType == 3)) serverSilence();
   events::postMessage(kSpeechStoppedMessage);
 }
 

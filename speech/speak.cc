@@ -8,6 +8,7 @@
 #include "speech/number_words.h"
 #include "speech/speech.h"
 #include "speech/speech_output.h"
+#include "speech/speech_server.h"
 
 namespace lq::speech {
 namespace {
@@ -218,6 +219,7 @@ void speak(std::string_view given) {
   }
   logEvent("speak", text);
   if (observer()) observer()("speak", text);
+  if (s.sapiActive && speakThroughServer(text)) return;
   speakWithOwnEngines(std::move(text));
 }
 

@@ -12,6 +12,7 @@
 #include "platform/ini.h"
 #include "platform/text_encoding.h"
 #include "speech/speech_output.h"
+#include "speech/speech_server.h"
 #include "speech/spoken_io.h"
 #include "speech/tts_config.h"
 #include "speech/wave_out.h"
@@ -174,12 +175,6 @@ void applyLowVisionSettings() {
   }
 }
 
-// Speech servers are not available yet: a configured one fails to start,
-// and speech stays on the library's own engines, as after any failed start.
-bool serverStart(int, int, int, const std::string&, int) {
-  return false;
-}
-
 void startSpeechServer(SpeechState& s) {
   s.sapiActive = false;
   if (!onUnlessNo(ini::iniRead("TRADUTOR", "SAPI"))) return;
@@ -263,6 +258,7 @@ void speechFinish() {
   if (!s.pendingSpeech.empty()) speak({});
   while (isSpeaking()) speechOutput().waitForEvent();
   stopSpeech();
+  if (s.sapiActive) serverFinish();
   s.sapiActive = false;
   diphone::diphoneFinish();
   s.started = false;
