@@ -23,15 +23,16 @@ struct JoinState {
 
 constexpr size_t kCopyBufferSize = 16384;
 
-// How the program ended, for scripts: 0 only when the join was finished.
+// How the program ended, for scripts: 0 only when the join was finished;
+// 2 is taken by a command line the program does not understand.
 // A stop by a signal ends the program by that signal.
 enum ExitStatus : int {
   kExitJoined = 0,            // "Fim do programa": the destination is complete
   kExitCancelled = 1,         // no destination name, or "Programa cancelado"
-  kExitNoDestination = 2,     // the destination could not be replaced or created
   kExitWriteFailed = 3,       // a write failed while joining: the join stopped
   kExitHeaderNotWritten = 4,  // the end was reached, but the final header or close failed
   // 5 is speech::kSpeechStartFailedStatus: the synthesizer could not start.
+  kExitNoDestination = 6,  // the destination could not be replaced or created
 };
 
 struct JoinerState {

@@ -39,5 +39,19 @@ TEST(OwnEngineInSndmerge, PromptsAreSpokenByTheTextToSpeechEngine) {
   EXPECT_EQ(events.find(" memory "), std::string::npos) << events;
 }
 
+// The hands-on tool reaches the same engine as type 3 and writes its file.
+TEST(OwnEngineInLqservidor, TypeThreeWritesTheEnginesSpeechToAFile) {
+  testing::TempDir dir;
+  const auto run = testing::runProgram(
+      "lqservidor", {"-t", "3", "-w", dir.file("fala.wav"), "Bom dia, tudo bem?"}, "", dir.path(),
+      {"XDG_CONFIG_HOME=" + dir.path(), "LOQUAX_AUDIO=nulo"});
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  wav::PcmFormat format;
+  int32_t dataSize = 0, dataOffset = 0;
+  ASSERT_TRUE(wav::readWavHeader(dir.file("fala.wav"), format, dataSize, dataOffset));
+  EXPECT_EQ(format.samplesPerSec, 16000u);
+  EXPECT_GT(dataSize, 16000 * 2) << "a second of speech at least";
+}
+
 }  // namespace
 }  // namespace lq::joiner

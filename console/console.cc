@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "console/console_state.h"
 #include "console/plain_io.h"
@@ -12,6 +13,7 @@
 #include "platform/event_loop.h"
 #include "platform/fd_io.h"
 #include "platform/paths.h"
+#include "platform/terminal_mode.h"
 #include "platform/text_encoding.h"
 
 namespace lq::console {
@@ -21,10 +23,14 @@ using Mode = ConsoleState::Mode;
 
 constexpr size_t kTitleStartMax = 80;
 
+// The program's name, without the folder it was started from: a title is
+// read aloud by screen readers, and a path says nothing useful there.
 std::string programTitle() {
   char path[4096];
   const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
-  std::string title = n > 0 ? fromUtf8(std::string_view(path, static_cast<size_t>(n))) : "";
+  std::string_view whole(path, n > 0 ? static_cast<size_t>(n) : 0);
+  whole.remove_prefix(whole.rfind('/') == std::string_view::npos ? 0 : whole.rfind('/') + 1);
+  std::string title = fromUtf8(whole);
   if (title.size() > kTitleStartMax) title.resize(kTitleStartMax);
   return title;
 }
@@ -35,14 +41,33 @@ ConsoleState freshState() {
   return s;
 }
 
-std::unique_ptr<FrontEnd> chooseFrontEnd(const ConsoleState& s, bool& windowMissing) {
+// A terminal too small for the grid would hide rows and columns without a
+// word: the console then stays in plain lines, which lose nothing.
+std::string terminalTooSmall() {
+  int columns = 0;
+  int rows = 0;
+  if (!terminal::terminalSize(STDOUT_FILENO, columns, rows)) return {};
+  if (columns >= kColumns && rows >= kRows) return {};
+  return fromUtf8("O terminal tem " + std::to_string(columns) + " por " + std::to_string(rows) +
+                  "; a tela precisa de " + std::to_string(kColumns) + " por " +
+                  std::to_string(kRows) +
+                  ". Sigo em modo de linhas: digite cada resposta e tecle Enter.");
+}
+
+std::unique_ptr<FrontEnd> chooseFrontEnd(ConsoleState& s, bool& windowMissing) {
   const bool inputIsTerminal = isatty(STDIN_FILENO) == 1;
   if (s.windowAsked || (s.video.window && inputIsTerminal)) {
     if (auto window = makeWindowFrontEnd()) return window;
     windowMissing = true;
   }
-  if (inputIsTerminal && isatty(STDOUT_FILENO) == 1) return makeTerminalFrontEnd();
-  return nullptr;
+  if (!inputIsTerminal || isatty(STDOUT_FILENO) != 1) return nullptr;
+  s.notice = terminalTooSmall();
+  return s.notice.empty() ? makeTerminalFrontEnd() : nullptr;
+}
+
+void deliverNotice(ConsoleState& s) {
+  if (s.notice.empty() || !s.noticeHook) return;
+  s.noticeHook(std::exchange(s.notice, std::string()));
 }
 
 void prepareScreen(ConsoleState& s) {
@@ -80,6 +105,12 @@ void takeCommandLine(int argc, char** argv) {
   }
 }
 
+void setNoticeHook(std::function<void(std::string_view)> hook) {
+  ConsoleState& s = consoleState();
+  s.noticeHook = std::move(hook);
+  deliverNotice(s);
+}
+
 void useFrontEnd(std::unique_ptr<FrontEnd> frontEnd) {
   ConsoleState& s = consoleState();
   closeDisplay();
@@ -104,6 +135,8 @@ void ensureConsoleWindow() {
     (void)registered;
   }
   if (windowMissing) writeLine(fromUtf8("A janela não está disponível neste programa."));
+  if (!s.notice.empty()) writeLine(s.notice);
+  deliverNotice(s);
   if (s.video.brailleMode != 0) setBrailleMode(s.video.brailleMode);
   if (s.mode == Mode::display && s.brailleOutput) s.brailleOutput->connect();
 }

@@ -30,6 +30,11 @@ class FrontEnd;
 // are left for the program.
 void takeCommandLine(int argc, char** argv);
 
+// Where what the console tells the user on its own (a terminal too small
+// for the grid) is also said: speech fills it when it starts. A notice
+// written before the hook is set is handed to it then.
+void setNoticeHook(std::function<void(std::string_view)> hook);
+
 // Opens the display on first use (reading the video settings); does nothing
 // afterwards. Every output, colour and key operation calls it first.
 void ensureConsoleWindow();

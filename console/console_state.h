@@ -22,7 +22,8 @@ struct PlainState {
   std::string output;  // UTF-8 waiting to be written
   std::string input;   // bytes read but not yet taken
   bool inputEnded = false;
-  int column = 0;  // 0-based column of the output cursor
+  bool skippingRestOfLine = false;  // a line was cut at kMaxPlainLine
+  int column = 0;                   // 0-based column of the output cursor
   int row = 0;
 };
 
@@ -50,6 +51,9 @@ struct ConsoleState {
   KeyboardState keyboard;
   MagnifierState magnifier;
   std::string title;
+  // Told to the user once speech can say it (Windows-1252).
+  std::string notice;
+  std::function<void(std::string_view)> noticeHook;
   std::string programClipboard;  // the clipboard of plain mode
   PlainState plain;
   std::vector<std::function<void()>> exitHooks;

@@ -3,7 +3,9 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <optional>
 
 #include "platform/event_loop.h"
 #include "platform/fd_io.h"
@@ -58,20 +60,49 @@ void plainFlush(PlainState& plain) {
   plain.output.clear();
 }
 
+namespace {
+
+// Drops input up to and including the next line end; false while none came.
+bool skipRestOfLine(PlainState& plain) {
+  const auto end = plain.input.find('\n');
+  plain.input.erase(0, end == std::string::npos ? end : end + 1);
+  if (end != std::string::npos) plain.skippingRestOfLine = false;
+  return end != std::string::npos;
+}
+
+// The next whole line (or the first kMaxPlainLine bytes of a longer one)
+// of what was read, without its line end.
+std::optional<std::string> takeLine(PlainState& plain) {
+  const auto end = plain.input.find('\n');
+  if (end == std::string::npos && plain.input.size() < kMaxPlainLine) return std::nullopt;
+  const size_t length = std::min(end, kMaxPlainLine);
+  std::string raw = plain.input.substr(0, length);
+  if (end == length) {
+    plain.input.erase(0, end + 1);
+  } else {
+    plain.input.erase(0, length);
+    plain.skippingRestOfLine = true;
+  }
+  if (!raw.empty() && raw.back() == '\r') raw.pop_back();
+  return raw;
+}
+
+}  // namespace
+
 bool plainReadLine(PlainState& plain, std::string& line) {
   plainFlush(plain);
   for (;;) {
-    const auto end = plain.input.find('\n');
-    if (end != std::string::npos) {
-      std::string raw = plain.input.substr(0, end);
-      plain.input.erase(0, end + 1);
-      if (!raw.empty() && raw.back() == '\r') raw.pop_back();
-      line = fromUtf8(raw);
+    if (plain.skippingRestOfLine && !skipRestOfLine(plain)) {
+      if (!fillInput(plain)) return false;
+      continue;
+    }
+    if (auto raw = takeLine(plain)) {
+      line = lineToWindows1252(*raw);
       return true;
     }
     if (!fillInput(plain)) {
       if (plain.input.empty()) return false;
-      line = fromUtf8(plain.input);  // a last line without its line end
+      line = lineToWindows1252(plain.input);  // a last line without its line end
       plain.input.clear();
       return true;
     }

@@ -5,10 +5,12 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <deque>
 
+#include "console/console.h"
 #include "console/front_end.h"
 #include "console/terminal_keys.h"
 #include "platform/event_loop.h"
@@ -21,15 +23,21 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 // Alternate screen, hidden cursor, mouse clicks and wheel as SGR reports,
-// focus reports, Ctrl+Enter and the like reported with their modifiers;
+// focus reports, Ctrl+Enter and the like reported with their modifiers,
+// pasted text marked as such;
 // the title is pushed so that it can be given back.
 constexpr char kSetup[] =
-    "\x1b[22;0t\x1b[?1049h\x1b[?25l\x1b[?1000h\x1b[?1006h\x1b[?1004h\x1b[>4;1m";
+    "\x1b[22;0t\x1b[?1049h\x1b[?25l\x1b[?1000h\x1b[?1006h\x1b[?1004h\x1b[>4;1m"
+    "\x1b[?2004h";
 // Undoes kSetup; written on every way out.
 constexpr char kRestore[] =
+    "\x1b[?2004l"
     "\x1b[>4m\x1b[?1004l\x1b[?1006l\x1b[?1000l\x1b[0 q\x1b[0m\x1b[?1049l\x1b[?25h\x1b[23;0t";
 // How long an Escape may wait for the rest of a sequence.
 constexpr int kEscapeWaitMs = 40;
+// How long a paste may wait for its end (a paste over a slow link comes in
+// pieces).
+constexpr int kPasteWaitMs = 1000;
 
 bool shownAsIs(uint8_t b) {
   // Controls, and the bytes Windows-1252 leaves undefined (they would reach
@@ -64,6 +72,8 @@ class TerminalFrontEnd : public FrontEnd {
 
  private:
   void onInput(short revents);
+  void watchInput();
+  int onPump();
   void onResize();
   int escapeDeadline();
   void dispatch(std::vector<TerminalInput> inputs);
@@ -110,18 +120,19 @@ bool TerminalFrontEnd::open(const VideoSettings& settings, const Screen& screen,
   out_ += "\x1b[0m\x1b[2J";
   repaint(screen);
   flush();
-  inputWatch_ = events::watchFd(STDIN_FILENO, POLLIN, [this](short revents) { onInput(revents); });
+  watchInput();
   if (const int fd = terminal::resizeNoticeFd(); fd >= 0) {
     resizeWatch_ = events::watchFd(fd, POLLIN, [this](short) { onResize(); });
   }
-  escapeHook_ = events::addPumpHook([this] { return escapeDeadline(); });
+  escapeHook_ = events::addPumpHook([this] { return onPump(); });
   return true;
 }
 
 void TerminalFrontEnd::close() {
   if (!open_) return;
   open_ = false;
-  events::unwatchFd(inputWatch_);
+  if (inputWatch_ >= 0) events::unwatchFd(inputWatch_);
+  inputWatch_ = -1;
   if (resizeWatch_ >= 0) events::unwatchFd(resizeWatch_);
   events::removePumpHook(escapeHook_);
   caretShown_ = false;
@@ -242,9 +253,29 @@ void TerminalFrontEnd::flush() {
   out_.clear();
 }
 
+void TerminalFrontEnd::watchInput() {
+  inputWatch_ = events::watchFd(STDIN_FILENO, POLLIN, [this](short revents) { onInput(revents); });
+}
+
+// Input that was left in the terminal while the key queue was full is read
+// again once the program has taken keys from it.
+int TerminalFrontEnd::onPump() {
+  if (open_ && inputWatch_ < 0 && keyQueueRoom() > 0) watchInput();
+  return escapeDeadline();
+}
+
 void TerminalFrontEnd::onInput(short revents) {
+  // No more bytes than the queue has room for, since a byte makes at most
+  // one queued byte; a paste makes one key of any length.
+  const int room = keyQueueRoom() - static_cast<int>(pending_.size()) * 2;
+  if (room <= 0 && !decoder_.inPaste()) {
+    events::unwatchFd(inputWatch_);
+    inputWatch_ = -1;
+    return;
+  }
   char buf[4096];
-  const ssize_t n = read(STDIN_FILENO, buf, sizeof buf);
+  const size_t wanted = decoder_.inPaste() ? sizeof buf : std::min<size_t>(sizeof buf, room);
+  const ssize_t n = read(STDIN_FILENO, buf, wanted);
   if (n < 0 && (errno == EINTR || errno == EAGAIN)) return;
   if (n <= 0 || (revents & (POLLHUP | POLLERR | POLLNVAL))) {
     closeRequested();  // the terminal went away
@@ -257,7 +288,8 @@ int TerminalFrontEnd::escapeDeadline() {
   if (!decoder_.pending()) return -1;
   const auto waited =
       std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - lastInput_).count();
-  if (waited < kEscapeWaitMs) return static_cast<int>(kEscapeWaitMs - waited);
+  const int wait = decoder_.inPaste() ? kPasteWaitMs : kEscapeWaitMs;
+  if (waited < wait) return static_cast<int>(wait - waited);
   dispatch(decoder_.expire());
   return -1;
 }
@@ -297,6 +329,13 @@ void TerminalFrontEnd::dispatch(std::vector<TerminalInput> inputs) {
         break;
       case TerminalInput::Kind::focusOut:
         focusLost();
+        break;
+      case TerminalInput::Kind::paste:
+        // The pasted text goes in the way Ctrl+V puts it in: whole, from
+        // the clipboard, which now holds what the terminal pasted.
+        clipboard_ = in.text;
+        keyDown('V', kCtrlDown);
+        typedChar(22, kCtrlDown);
         break;
     }
   }

@@ -10,6 +10,9 @@ namespace {
 constexpr char kEsc = 0x1b;
 constexpr size_t kLongestSequence = 64;  // anything longer is noise
 constexpr int kWheelStep = 120;
+// What a terminal in bracketed-paste mode puts around a pasted text.
+constexpr std::string_view kPasteStart = "\x1b[200~";
+constexpr std::string_view kPasteEnd = "\x1b[201~";
 
 TerminalInput keyInput(int vk, unsigned modifiers, int character = -1) {
   TerminalInput in;
@@ -256,8 +259,44 @@ size_t decodePlain(std::string_view s, bool final, std::vector<TerminalInput>& o
 
 }  // namespace
 
+// The rest of an overlong sequence: its parameter bytes and final byte.
+size_t TerminalKeyDecoder::skipNoise(std::string_view s) {
+  size_t i = 0;
+  while (i < s.size() && s[i] >= 0x20 && s[i] <= 0x3F) ++i;
+  if (i == s.size()) return i;
+  skippingNoise_ = false;
+  return s[i] >= 0x40 && s[i] <= 0x7E ? i + 1 : i;
+}
+
+// Inside a paste every byte is text up to the end marker; a tail that may
+// be the start of the marker waits for the next bytes.
+size_t TerminalKeyDecoder::decodePasted(std::string_view s, bool final,
+                                        std::vector<TerminalInput>& out) {
+  const size_t end = s.find(kPasteEnd);
+  size_t taken = end;
+  if (end == std::string_view::npos) {
+    taken = final ? s.size() : s.size() - std::min(s.size(), kPasteEnd.size() - 1);
+    if (taken == 0) return 0;
+  }
+  pasted_.append(s.substr(0, std::min(taken, kMaxPaste - pasted_.size())));
+  if (end == std::string_view::npos) return taken;
+  TerminalInput in;
+  in.kind = TerminalInput::Kind::paste;
+  in.text = lineToWindows1252(pasted_);
+  out.push_back(std::move(in));
+  pasted_.clear();
+  inPaste_ = false;
+  return end + kPasteEnd.size();
+}
+
 size_t TerminalKeyDecoder::decodeOne(std::vector<TerminalInput>& out, bool final) {
   const std::string_view s = buffer_;
+  if (inPaste_) return decodePasted(s, final, out);
+  if (skippingNoise_) return skipNoise(s);
+  if (s.starts_with(kPasteStart)) {
+    inPaste_ = true;
+    return kPasteStart.size();
+  }
   if (s[0] != kEsc) return decodePlain(s, final, out);
   if (s.size() == 1) {
     if (!final) return 0;
@@ -281,7 +320,11 @@ size_t TerminalKeyDecoder::decodeOne(std::vector<TerminalInput>& out, bool final
       controlSequence(s.substr(2, i - 2), s[i], out);
       return i + 1;
     }
-    if (i >= kLongestSequence) return i < s.size() ? i + 1 : i;  // noise: dropped
+    if (i >= kLongestSequence) {  // noise: dropped up to its final byte, in this read or later
+      if (i < s.size()) return i + 1;
+      skippingNoise_ = true;
+      return i;
+    }
     if (!final) return 0;
     if (s.size() > 2) return s.size();  // a cut-off sequence: dropped
     out.push_back(characterInput(static_cast<uint8_t>(s[1]), kAltDown));
@@ -312,6 +355,8 @@ std::vector<TerminalInput> TerminalKeyDecoder::feed(std::string_view bytes) {
 std::vector<TerminalInput> TerminalKeyDecoder::expire() {
   std::vector<TerminalInput> out;
   while (!buffer_.empty()) buffer_.erase(0, decodeOne(out, true));
+  if (inPaste_) decodePasted(kPasteEnd, true, out);
+  skippingNoise_ = false;  // a pause ends the noise too
   return out;
 }
 

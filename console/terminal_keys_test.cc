@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/text_encoding.h"
+
 namespace lq::console {
 namespace {
 
@@ -139,6 +141,71 @@ TEST(TerminalKeys, NoiseIsDroppedWithoutLosingWhatFollows) {
   ASSERT_FALSE(got.empty());
   EXPECT_EQ(got.back(), key('Z', 0, 'z'));
   for (size_t i = 0; i + 1 < got.size(); ++i) EXPECT_EQ(got[i].character, -1);
+}
+
+}  // namespace
+}  // namespace lq::console
+
+namespace lq::console {
+namespace {
+
+TerminalInput pasteOf(const std::string& text) {
+  TerminalInput in;
+  in.kind = TerminalInput::Kind::paste;
+  in.text = text;
+  return in;
+}
+
+// A pasted path is one paste, whatever it holds and however the terminal's
+// bytes are cut into reads; the keys around it stay keys.
+TEST(TerminalKeysPaste, APasteIsOneTextWhateverTheSplit) {
+  const std::string path =
+      "/home/usu\xC3\xA1rio/Grava\xC3\xA7\xC3\xB5"
+      "es/entrevista com a professora Maria/parte 1.wav";
+  const std::string bytes = "a\x1b[200~" + path + "\x1b\t\r\x1b[201~\x1b[B";
+  const std::vector<TerminalInput> want = {key('A', 0, 'a'), pasteOf(fromUtf8(path) + "\x1b\t\r"),
+                                           key(kVkDown)};
+  for (size_t cut = 0; cut <= bytes.size(); ++cut) {
+    for (size_t second = cut; second <= bytes.size(); second += 7) {
+      TerminalKeyDecoder decoder;
+      std::vector<TerminalInput> got = decoder.feed(std::string_view(bytes).substr(0, cut));
+      for (const auto& in : decoder.feed(std::string_view(bytes).substr(cut, second - cut)))
+        got.push_back(in);
+      for (const auto& in : decoder.feed(std::string_view(bytes).substr(second))) got.push_back(in);
+      EXPECT_FALSE(decoder.pending());
+      EXPECT_EQ(got, want) << "cut at " << cut << " and " << second;
+    }
+  }
+}
+
+// Found by fuzzing: an overlong sequence cut by a read left its tail to be
+// typed as characters.
+TEST(TerminalKeysPaste, OverlongNoiseIsDroppedWhereverTheReadsEnd) {
+  const std::string bytes = "r1\x1b[" + std::string(70, '-') + "<'0?0;5M\x1b[I";
+  const std::vector<TerminalInput> want = {key('R', 0, 'r'), key('1', 0, '1'),
+                                           decode("\x1b[I").front()};
+  EXPECT_EQ(decode(bytes), want);
+  for (size_t cut = 0; cut <= bytes.size(); ++cut) {
+    TerminalKeyDecoder decoder;
+    std::vector<TerminalInput> got = decoder.feed(std::string_view(bytes).substr(0, cut));
+    for (const auto& in : decoder.feed(std::string_view(bytes).substr(cut))) got.push_back(in);
+    EXPECT_EQ(got, want) << "cut at " << cut;
+  }
+}
+
+TEST(TerminalKeysPaste, AnUnendedPasteIsKeptAndABigOneBounded) {
+  TerminalKeyDecoder decoder;
+  EXPECT_TRUE(decoder.feed("\x1b[200~caf\xE9 \x1b[20").empty());  // waits for its end
+  EXPECT_TRUE(decoder.inPaste());
+  EXPECT_EQ(decoder.expire(), std::vector<TerminalInput>{pasteOf("caf\xE9 \x1b[20")});
+  EXPECT_FALSE(decoder.pending());
+  EXPECT_EQ(decoder.feed("x"), std::vector<TerminalInput>{key('X', 0, 'x')});
+
+  const std::string huge(3 * kMaxPaste, 'z');
+  const auto got = decode("\x1b[200~" + huge + "\x1b[201~y");
+  ASSERT_EQ(got.size(), 2u);
+  EXPECT_EQ(got[0].text, std::string(kMaxPaste, 'z'));
+  EXPECT_EQ(got[1], key('Y', 0, 'y'));
 }
 
 }  // namespace

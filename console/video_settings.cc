@@ -1,10 +1,9 @@
 #include "console/video_settings.h"
 
-#include <fstream>
-#include <iterator>
 #include <optional>
 
 #include "platform/ini.h"
+#include "platform/ini_file.h"
 #include "platform/ini_text.h"
 
 namespace lq::console {
@@ -67,11 +66,9 @@ int brailleModeFrom(std::string_view value) {
 
 std::string readProfileString(std::string_view section, std::string_view key,
                               std::string_view fallback) {
-  std::ifstream file(ini::suiteDataDir() + "/Loquax.ini", std::ios::binary);
+  const ini::IniText* file = ini::loadedIniFile(ini::suiteDataDir() + "/Loquax.ini");
   if (!file) return std::string(fallback);
-  const std::string content((std::istreambuf_iterator<char>(file)),
-                            std::istreambuf_iterator<char>());
-  std::optional<std::string> value = ini::IniText(content).get(section, key);
+  std::optional<std::string> value = file->get(section, key);
   if (!value) return std::string(fallback);
   if (value->size() > kMaxValue) value->resize(kMaxValue);
   return *value;

@@ -81,6 +81,21 @@ CellSize requestedCellSize(const VideoSettings& settings, int workAreaWidth, int
           std::clamp(height, kMinCellHeight, kMaxCellHeight)};
 }
 
+CellSize shrunkToFit(CellSize wanted, const CellGeometry& got, int workAreaWidth,
+                     int workAreaHeight) {
+  const int gridWidth = kColumns * std::max(got.width, 1);
+  const int gridHeight = kRows * std::max(got.height, 1);
+  if (gridWidth <= workAreaWidth && gridHeight <= workAreaHeight) return wanted;
+  const double scale = std::min(static_cast<double>(workAreaWidth) / gridWidth,
+                                static_cast<double>(workAreaHeight) / gridHeight);
+  // Each step is at least one pixel smaller, so that rounding in the font
+  // cannot keep the size where it was.
+  const auto smaller = [scale](int size, int least) {
+    return std::max(least, std::min(size - 1, static_cast<int>(size * scale)));
+  };
+  return {smaller(wanted.width, kMinCellWidth), smaller(wanted.height, kMinCellHeight)};
+}
+
 std::string findFontFile(std::string_view face) {
   if (face.empty()) return {};
   if (face.find('/') != std::string_view::npos) {

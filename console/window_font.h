@@ -44,6 +44,12 @@ struct CellSize {
 // what a window can show.
 CellSize requestedCellSize(const VideoSettings& settings, int workAreaWidth, int workAreaHeight);
 
+// When the grid of cells the font gave (got, for the size wanted) is wider
+// or taller than the work area, a smaller size to ask for, in the same
+// proportions; wanted itself when the grid fits or cannot shrink further.
+CellSize shrunkToFit(CellSize wanted, const CellGeometry& got, int workAreaWidth,
+                     int workAreaHeight);
+
 // The file of the face: a path when the name holds "/", else what the
 // system's font configuration holds under exactly that family (another
 // family it would offer instead does not count). "" when there is none.

@@ -93,3 +93,29 @@ TEST_F(WindowFontFiles, AFileThatIsNoFontIsRefused) {
 
 }  // namespace
 }  // namespace lq::console
+
+namespace lq::console {
+namespace {
+
+TEST(WindowFontFit, ALargeLetterShrinksUntilTheGridFitsTheScreen) {
+  struct Case {
+    CellSize wanted;
+    CellGeometry got;
+    int areaWidth, areaHeight;
+    CellSize want;
+  };
+  const Case cases[] = {
+      {{16, 40}, {16, 40, 30}, 1024, 768, {12, 30}},  // too wide and too tall
+      {{12, 30}, {12, 30, 24}, 1024, 768, {12, 30}},  // fits: unchanged
+      {{12, 30}, {13, 31, 24}, 1024, 768, {11, 29}},  // the font came out larger
+      {{4, 7}, {9, 9, 7}, 100, 100, {3, 6}},          // not below the smallest cell
+      {{3, 6}, {9, 9, 7}, 100, 100, {3, 6}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(shrunkToFit(c.wanted, c.got, c.areaWidth, c.areaHeight), c.want)
+        << c.wanted.width << "x" << c.wanted.height;
+  }
+}
+
+}  // namespace
+}  // namespace lq::console

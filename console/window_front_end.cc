@@ -30,6 +30,8 @@ constexpr int kBellHz = 880;
 constexpr int kBellMs = 120;
 // The work area assumed when the display does not tell.
 constexpr SDL_Rect kDefaultWorkArea{0, 0, 1024, 734};
+// Sizes of font tried before the window opens with what fits best.
+constexpr int kFitAttempts = 12;
 
 bool isDisplayEvent(const SDL_Event& e) {
   return e.type == SDL_WINDOWEVENT &&
@@ -66,7 +68,8 @@ class WindowFrontEnd : public FrontEnd {
   void flush() override { present(); }
 
  private:
-  bool createWindow(std::string_view title);
+  bool openFittingFont(const VideoSettings& settings, const SDL_Rect& area);
+  bool createWindow(std::string_view title, const SDL_Rect& area);
   int pump();
   void dispatchPending();
   void onDisplayEvent(const SDL_Event& event);
@@ -153,11 +156,9 @@ bool WindowFrontEnd::open(const VideoSettings& settings, const Screen& screen,
   if (SDL_GetDisplayUsableBounds(0, &area) != 0 || area.w <= 0 || area.h <= 0) {
     area = kDefaultWorkArea;
   }
-  font_ = CellFont::open(consoleFontFile(settings.fontFace),
-                         requestedCellSize(settings, area.w, area.h));
-  if (!font_) return false;
+  if (!openFittingFont(settings, area)) return false;
   canvas_ = std::make_unique<Canvas>(*font_);
-  if (!canvas_->valid() || !createWindow(title)) {
+  if (!canvas_->valid() || !createWindow(title, area)) {
     canvas_.reset();
     font_.reset();
     return false;
@@ -170,14 +171,31 @@ bool WindowFrontEnd::open(const VideoSettings& settings, const Screen& screen,
   return true;
 }
 
-bool WindowFrontEnd::createWindow(std::string_view title) {
+// The configured font, made smaller until 80 x 25 of its cells fit the
+// work area (a low-vision user's 1024 x 768 screen and a large letter).
+bool WindowFrontEnd::openFittingFont(const VideoSettings& settings, const SDL_Rect& area) {
+  const std::string file = consoleFontFile(settings.fontFace);
+  CellSize wanted = requestedCellSize(settings, area.w, area.h);
+  for (int attempt = 0; attempt < kFitAttempts; ++attempt) {
+    font_ = CellFont::open(file, wanted);
+    if (!font_) return false;
+    const CellSize smaller = shrunkToFit(wanted, font_->geometry(), area.w, area.h);
+    if (smaller == wanted) break;
+    wanted = smaller;
+  }
+  return true;
+}
+
+bool WindowFrontEnd::createWindow(std::string_view title, const SDL_Rect& area) {
   const CellGeometry& cell = font_->geometry();
   const int width = kColumns * cell.width;
   const int height = kRows * cell.height;
   Uint32 flags = SDL_WINDOW_RESIZABLE;
   if (settings_->maximized) flags |= SDL_WINDOW_MAXIMIZED;
-  window_ = SDL_CreateWindow(cellTextUtf8(title).c_str(), SDL_WINDOWPOS_UNDEFINED,
-                             SDL_WINDOWPOS_UNDEFINED, width, height, flags);
+  // Centred in the work area, and never with its top left corner off it.
+  const int x = area.x + std::max(0, (area.w - width) / 2);
+  const int y = area.y + std::max(0, (area.h - height) / 2);
+  window_ = SDL_CreateWindow(cellTextUtf8(title).c_str(), x, y, width, height, flags);
   if (!window_) return false;
   // Maximised, the window is as large as the grid, no larger.
   SDL_SetWindowMaximumSize(window_, width, height);

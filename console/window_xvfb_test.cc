@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <chrono>
 #include <cstring>
 #include <fstream>
@@ -293,14 +295,15 @@ class WindowUnderXvfb : public ::testing::Test {
   }
 
   // Starts lqteclas in its window with the given extra settings; returns
-  // the window's id ("" when it did not show).
-  std::string startLqteclas(const std::string& extraSettings = "") {
+  // the window's id ("" when it did not show). With waitForCaret, once the
+  // caret of a 10 x 20 cell shows.
+  std::string startLqteclas(const std::string& extraSettings = "", bool waitForCaret = true) {
     const std::string config = home_.path();
     mkdir((config + "/loquax").c_str(), 0700);
-    const std::string ini =
-        "[VIDEO]\nLARGURALETRA=10\nALTURALETRA=20\nFONTE=DejaVu Sans Mono\nCORFUNDO=1\n"
-        "CORLETRA=14\n" +
-        extraSettings + "[BRAILLE]\nMODO=1\n";
+    // The extra settings come first: the first of two equal keys counts.
+    const std::string ini = "[VIDEO]\n" + extraSettings +
+                            "LARGURALETRA=10\nALTURALETRA=20\nFONTE=DejaVu Sans Mono\nCORFUNDO=1\n"
+                            "CORLETRA=14\n[BRAILLE]\nMODO=1\n";
     std::ofstream(config + "/loquax/Loquax.ini") << ini;
     // In the sanitizer build: SDL's input-method support looks for IBus on
     // D-Bus, and libdbus keeps what it allocated for that until the end.
@@ -321,7 +324,7 @@ class WindowUnderXvfb : public ::testing::Test {
       window = window.substr(0, window.find('\n'));
       return !window.empty();
     });
-    if (window.empty()) return window;
+    if (window.empty() || !waitForCaret) return window;
     xdotool({"windowfocus", "--sync", window});
     // Ready when the caret blinks in the top left cell: the start (and its
     // braille tones) is over and lqteclas waits for a key.
@@ -472,4 +475,33 @@ bool sendWindowCloseRequest(const std::string& display, unsigned long window) {
   return sent;
 }
 
+}  // namespace lq::console
+
+namespace lq::console {
+namespace {
+
+// A large letter on a 1024 x 768 screen: the font shrinks until the whole
+// grid fits, and the whole window stands on the screen.
+TEST_F(WindowUnderXvfb, ALargeLetterShrinksUntilTheWindowFitsTheScreen) {
+  const std::string window = startLqteclas("LARGURALETRA=16\nALTURALETRA=40\n", false);
+  ASSERT_FALSE(window.empty()) << programLog();
+  EXPECT_EQ(xdotool({"getwindowname", window}), "lqteclas\n");
+  const std::string geometry = xdotool({"getwindowgeometry", window});
+  int x = -1, y = -1, width = 0, height = 0;
+  ASSERT_EQ(std::sscanf(geometry.c_str(), "Window %*s\n Position: %d,%d%*[^\n]\n Geometry: %dx%d",
+                        &x, &y, &width, &height),
+            4)
+      << geometry;
+  EXPECT_GE(x, 0);
+  EXPECT_GE(y, 0);
+  EXPECT_LE(x + width, 1024) << geometry;
+  EXPECT_LE(y + height, 768) << geometry;
+  EXPECT_GE(width, 1024 * 3 / 4) << geometry;  // shrunk no more than needed
+  EXPECT_EQ(width % 80, 0);
+  EXPECT_EQ(height % 25, 0);
+  xdotool({"key", "Escape", "Escape"});
+  EXPECT_EQ(program_->waitForExit(kPatience), 0) << programLog();
+}
+
+}  // namespace
 }  // namespace lq::console

@@ -14,12 +14,30 @@
 
 #include "diphone/diphone.h"
 #include "diphone/diphone_rules.h"
+#include "platform/command_line.h"
 #include "platform/text_encoding.h"
 #include "wav/wav_header.h"
 
 namespace {
 
 using namespace lq::diphone;
+
+// The options of both modes; main checks which mode they make.
+const lq::ProgramSpec kLqdifone{
+    "lqdifone",
+    "Uso: lqdifone --diphones TEXTO\n"
+    "     lqdifone -w SAIDA.wav [--tempos CORTE,SOBRA,PAUSA] [--juncoes ARQUIVO] TEXTO\n"
+    "Ferramenta do sintetizador de difones: escreve a notação de difones do\n"
+    "TEXTO, ou grava em SAIDA.wav o TEXTO falado pelo sintetizador.\n"
+    "\n"
+    "  --diphones         escreve a notação de difones\n"
+    "  -w SAIDA.wav       grava a fala\n"
+    "  --tempos C,S,P     amostras cortadas, mínimo que sobra e pausa, com -w\n"
+    "  --juncoes ARQUIVO  grava onde começa cada unidade (amostra e nome), com -w\n"
+    "  --help           mostra esta ajuda e termina\n"
+    "  --version        mostra a versão e termina\n",
+    {{"--diphones"}, {"-w", true}, {"--tempos", true}, {"--juncoes", true}},
+    true};
 
 // Keeps the samples of every buffer the synthesizer plays.
 class CollectingSink : public DiphoneSink {
@@ -95,6 +113,7 @@ int start() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  lq::readCommandLine(kLqdifone, argc, argv);
   if (argc < 3) return usage();
   const std::string option = argv[1];
   if (option == "--diphones") {

@@ -76,7 +76,11 @@ void drawFullList() {
   }
 }
 
+// A moved-to item below or above the window is drawn once the window
+// scrolls to it: drawn now, it would land outside the list, on rows that
+// are not the list's to restore.
 void drawItem(int index) {
+  if (index < window().top || index > window().bottom) return;
   console::setCursor(window().x1, rowOf(index));
   console::setTextColor(isMarked(index) ? kMarkedColor : kNormalColor);
   console::writeText(itemLine(index));

@@ -8,8 +8,10 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <utility>
 #include <vector>
 
+#include "platform/ini_file.h"
 #include "platform/ini_text.h"
 #include "platform/paths.h"
 #include "platform/text_encoding.h"
@@ -22,6 +24,8 @@ constexpr size_t kMaxValue = 50000;
 
 struct IniState {
   bool legacy = false;
+  bool readOnlyTold = false;
+  std::string notice;  // Windows-1252, until taken
 };
 
 IniState& state() {
@@ -45,17 +49,10 @@ std::string installedDefaultsPath() {
   return installedDataDir() + "/" + kFileName;
 }
 
-std::optional<std::string> readWhole(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 std::string readFrom(const std::string& path, std::string_view section, std::string_view key) {
-  const auto content = readWhole(path);
-  if (!content) return {};
-  IniText text(*content);
-  std::string value = text.get(section, key).value_or("");
+  const IniText* text = loadedIniFile(path);
+  if (!text) return {};
+  std::string value = text->get(section, key).value_or("");
   if (value.size() > kMaxValue) value.resize(kMaxValue);
   return value;
 }
@@ -67,36 +64,20 @@ void makeFolders(const std::string& folder) {
   mkdir(folder.c_str(), 0755);
 }
 
-// Writes the new content beside the file and renames it over the old one, so
-// that a reader never sees half a file and a failure loses nothing.
-bool replaceFile(const std::string& path, const std::string& content) {
-  const std::string temporary = path + ".tmp-" + std::to_string(getpid());
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    out.write(content.data(), static_cast<std::streamsize>(content.size()));
-    if (!out.flush()) {
-      unlink(temporary.c_str());
-      return false;
-    }
-  }
-  if (rename(temporary.c_str(), path.c_str()) != 0) {
-    unlink(temporary.c_str());
-    return false;
-  }
-  return true;
-}
-
 void writeTo(const std::string& path, std::string_view section, std::string_view key,
              std::string_view value) {
-  const std::optional<std::string> before = readWhole(path);
-  IniText text(before.value_or(""));
+  const IniText* before = loadedIniFile(path);
+  // Speaking rewrites some keys with the value they hold: nothing to do.
+  if (before && before->get(section, key) == std::string(value)) return;
+  IniText text = before ? *before : IniText("");
   text.set(section, key, value);
-  // Speaking rewrites some keys with the value they already hold: leave the
-  // file alone then.
-  const std::string after = text.content();
-  if (before && *before == after) return;
-  replaceFile(path, after);
+  // A file the user made read-only stays as it is: the values asked for
+  // hold for this run only, and the user hears why once.
+  if (writeIniFile(path, text) == IniWrite::readOnly && !state().readOnlyTold) {
+    state().readOnlyTold = true;
+    state().notice = fromUtf8("O arquivo de configuração " + path +
+                              " é somente leitura: as mudanças valem só até o fim do programa.");
+  }
 }
 
 std::string readUnexpanded(std::string_view section, std::string_view key);
@@ -190,8 +171,13 @@ bool isYes(std::string_view value) {
   return !value.empty() && upperLatin1(static_cast<unsigned char>(value[0])) == 'S';
 }
 
+std::string takeIniNotice() {
+  return std::exchange(state().notice, std::string());
+}
+
 void resetIni() {
   state() = IniState{};
+  forgetIniFiles();
 }
 
 }  // namespace lq::ini

@@ -28,9 +28,14 @@ std::string iniReadDefault(std::string_view section, std::string_view key,
                            std::string_view defaultValue);
 
 // Writes a key, keeping every other section, key, comment and line of the
-// file; the file is replaced atomically. With legacy reading on, a
+// file; the file is replaced atomically (see ini_file.h). With legacy reading on, a
 // system-wide file of the same name is written as well.
 void iniWrite(std::string_view section, std::string_view key, std::string_view value);
+
+// What the user should be told about the settings file (that it is
+// read-only and changes last only for this run), in Windows-1252; given
+// once, then "".
+std::string takeIniNotice();
 
 // "LEGADO": also read (and write) the system-wide file.
 void setLegacyIni(bool on);

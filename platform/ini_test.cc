@@ -2,13 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "platform/ini_file.h"
 #include "platform/ini_text.h"
 #include "platform/paths.h"
+#include "platform/text_encoding.h"
 #include "testing/test_support.h"
 
 namespace lq::ini {
@@ -117,6 +120,87 @@ TEST_F(IniTest, InstalledDefaultsFillWhatTheUsersFileLeavesOut) {
   EXPECT_EQ(iniRead("SINTETIZADOR", "CORTEFON1"), shipped);
   EXPECT_EQ(iniRead("SINTETIZADOR", "CORTEFON2"), "77");
   EXPECT_EQ(iniRead("SINTETIZADOR", "CHAVEQUENAOEXISTE"), "");
+}
+
+TEST_F(IniTest, AByteOrderMarkHidesNothing) {
+  const std::string bom = "\xEF\xBB\xBF";
+  writeIni(bom + "[LOQUAX]\r\nFALANDO=Nao\r\n");
+  EXPECT_EQ(iniReadDefault("LOQUAX", "FALANDO", "Sim"), "Nao");
+  EXPECT_EQ(slurp(iniPath()), bom + "[LOQUAX]\r\nFALANDO=Nao\r\n");  // nothing appended
+  iniWrite("LOQUAX", "ECO", "S");
+  EXPECT_EQ(slurp(iniPath()), bom + "[LOQUAX]\r\nFALANDO=Nao\r\nECO=S\r\n");
+  // A mark alone before nothing else, or in the middle, is no mark.
+  EXPECT_EQ(IniText(bom).content(), bom);
+  EXPECT_EQ(IniText("[A]\n" + bom + "[B]\nk=1\n").get("B", "K"), std::nullopt);
+}
+
+TEST_F(IniTest, WritingThroughASymlinkKeepsTheLinkAndTheMode) {
+  std::filesystem::create_directories(home.path() + "/dotfiles");
+  const std::string real = home.path() + "/dotfiles/loquax.ini";
+  std::ofstream(real) << "[LOQUAX]\nFALANDO=Nao\n";
+  std::filesystem::permissions(real, std::filesystem::perms(0600));
+  std::filesystem::create_directories(home.path() + "/loquax");
+  std::filesystem::create_symlink("../dotfiles/loquax.ini", iniPath());
+  iniWrite("LOQUAX", "ECO", "S");
+  EXPECT_TRUE(std::filesystem::is_symlink(iniPath()));
+  EXPECT_EQ(slurp(real), "[LOQUAX]\nFALANDO=Nao\nECO=S\n");
+  EXPECT_EQ(std::filesystem::status(real).permissions(), std::filesystem::perms(0600));
+  // Nothing is left beside either name.
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(home.path() + "/dotfiles"),
+                          std::filesystem::directory_iterator()),
+            1);
+  // A link to a file not made yet: the file is made where it points.
+  std::filesystem::remove(real);
+  iniWrite("LOQUAX", "ECO", "N");
+  EXPECT_TRUE(std::filesystem::is_symlink(iniPath()));
+  EXPECT_EQ(slurp(real), "[LOQUAX]\nECO=N\n");
+}
+
+TEST_F(IniTest, AReadOnlyFileIsLeftAloneAndTheUserToldOnce) {
+  writeIni("[LOQUAX]\nFALANDO=Nao\n");
+  std::filesystem::permissions(iniPath(), std::filesystem::perms(0444));
+  EXPECT_EQ(iniReadDefault("LOQUAX", "ECOAROPCAO", "Sim"), "Sim");
+  EXPECT_EQ(iniReadDefault("LOQUAX", "FALARTUDO", "Sim"), "Sim");
+  iniWrite("VIDEO", "JANELA", "S");
+  EXPECT_EQ(slurp(iniPath()), "[LOQUAX]\nFALANDO=Nao\n");
+  EXPECT_EQ(std::filesystem::status(iniPath()).permissions(), std::filesystem::perms(0444));
+  const std::string notice = takeIniNotice();
+  EXPECT_NE(notice.find(fromUtf8("somente leitura")), std::string::npos) << notice;
+  EXPECT_NE(notice.find(iniPath()), std::string::npos) << notice;
+  iniWrite("VIDEO", "JANELA", "N");
+  EXPECT_EQ(takeIniNotice(), "");  // once
+}
+
+TEST_F(IniTest, ALargeFileIsReadOnceNotOncePerKey) {
+  std::string big = "[LOQUAX]\nFALANDO=Nao\n";
+  for (int i = 0; i < 20000; ++i) big += "; linha de comentário " + std::to_string(i) + "\n";
+  writeIni(big);
+  // Written a while ago, as a user's file is; a file changed within the
+  // clock's last tick is read again.
+  std::filesystem::last_write_time(
+      iniPath(), std::filesystem::file_time_type::clock::now() - std::chrono::seconds(10));
+  EXPECT_EQ(iniRead("LOQUAX", "FALANDO"), "Nao");
+  const size_t loads = iniFileLoads();
+  for (int i = 0; i < 50; ++i) EXPECT_EQ(iniReadDefault("LOQUAX", "FALANDO", "Sim"), "Nao");
+  EXPECT_EQ(iniFileLoads(), loads);
+  // A change by the user is seen.
+  writeIni("[LOQUAX]\nFALANDO=Sim\n");
+  EXPECT_EQ(iniRead("LOQUAX", "FALANDO"), "Sim");
+}
+
+// Each line is decoded on its own: one old Windows-1252 comment leaves the
+// UTF-8 lines of the same file as they are.
+TEST(IniText, EncodingIsDecidedLineByLine) {
+  IniText text("; coment\xE1rio antigo\n[LOQUAX]\nNOME=Jos\xC3\xA9\nVELHO=\xE7\n");
+  EXPECT_EQ(text.get("LOQUAX", "NOME").value_or("?"), "Jos\xE9");
+  EXPECT_EQ(text.get("LOQUAX", "VELHO").value_or("?"), "\xE7");
+  text.set("LOQUAX", "NOVO", "\xE3");
+  text.set("LOQUAX", "VELHO", "\xE9");
+  EXPECT_EQ(text.content(),
+            "; coment\xE1rio antigo\n[LOQUAX]\nNOME=Jos\xC3\xA9\nVELHO=\xC3\xA9\nNOVO=\xC3\xA3\n");
+  EXPECT_EQ(IniText(text.content()).get("LOQUAX", "VELHO").value_or("?"), "\xE9");
+  // A section name in Windows-1252 is found by its Windows-1252 name.
+  EXPECT_EQ(IniText("[FUN\xC7\xC3O]\nk=1\n[A]\nb=\xC3\xA7\n").get("FUN\xC7\xC3O", "K"), "1");
 }
 
 TEST(IniText, MalformedLinesAreHarmless) {

@@ -52,10 +52,19 @@ bool isValidUtf8(std::string_view bytes) {
   return isCleanUtf8(cleaned);
 }
 
+bool hasHighBytes(std::string_view bytes) {
+  for (char c : bytes)
+    if (static_cast<unsigned char>(c) >= 0x80) return true;
+  return false;
+}
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
 }  // namespace
 
 IniText::IniText(std::string_view content) {
-  utf8_ = isValidUtf8(content);
+  byteOrderMark_ = content.starts_with(kByteOrderMark);
+  if (byteOrderMark_) content.remove_prefix(kByteOrderMark.size());
   crlf_ = content.find("\r\n") != std::string_view::npos;
   finalNewline_ = content.empty() || content.back() == '\n';
   size_t start = 0;
@@ -65,12 +74,27 @@ IniText::IniText(std::string_view content) {
     std::string_view line = content.substr(start, end - start);
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     lines_.emplace_back(line);
+    latinLines_.push_back(!isValidUtf8(line));
     start = end + 1;
   }
+  // New lines are written in Windows-1252 only in a file that has such lines
+  // and none written in UTF-8 beyond plain ASCII.
+  bool anyLatin = false;
+  bool anyUtf8 = byteOrderMark_;
+  for (size_t i = 0; i < lines_.size(); ++i) {
+    anyLatin = anyLatin || latinLines_[i];
+    anyUtf8 = anyUtf8 || (!latinLines_[i] && hasHighBytes(lines_[i]));
+  }
+  utf8_ = anyUtf8 || !anyLatin;
 }
 
-std::string IniText::inside(std::string_view fileText) const {
-  return utf8_ ? fromUtf8(fileText) : std::string(fileText);
+std::string IniText::inside(std::string_view fileText, size_t line) const {
+  return latinLines_[line] ? std::string(fileText) : fromUtf8(fileText);
+}
+
+void IniText::insertLine(size_t at, std::string text) {
+  lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(at), std::move(text));
+  latinLines_.insert(latinLines_.begin() + static_cast<std::ptrdiff_t>(at), !utf8_);
 }
 
 std::string IniText::outside(std::string_view text) const {
@@ -80,7 +104,7 @@ std::string IniText::outside(std::string_view text) const {
 std::optional<IniText::Span> IniText::findSection(std::string_view section) const {
   for (size_t i = 0; i < lines_.size(); ++i) {
     const auto name = sectionName(lines_[i]);
-    if (!name || !sameName(inside(*name), section)) continue;
+    if (!name || !sameName(inside(*name, i), section)) continue;
     Span span{i, i + 1};
     while (span.end < lines_.size() && !sectionName(lines_[span.end])) ++span.end;
     return span;
@@ -91,7 +115,7 @@ std::optional<IniText::Span> IniText::findSection(std::string_view section) cons
 std::optional<size_t> IniText::findKey(const Span& span, std::string_view key) const {
   for (size_t i = span.header + 1; i < span.end; ++i) {
     const auto name = keyName(lines_[i]);
-    if (name && sameName(inside(*name), key)) return i;
+    if (name && sameName(inside(*name, i), key)) return i;
   }
   return std::nullopt;
 }
@@ -107,30 +131,33 @@ std::optional<std::string> IniText::get(std::string_view section, std::string_vi
       value.back() == value.front()) {
     value = value.substr(1, value.size() - 2);
   }
-  return inside(value);
+  return inside(value, *line);
 }
 
 void IniText::set(std::string_view section, std::string_view key, std::string_view value) {
   const std::string line = outside(std::string(key) + "=" + std::string(value));
   auto span = findSection(section);
   if (!span) {
-    if (!lines_.empty() && !trim(lines_.back()).empty()) lines_.emplace_back();
-    lines_.push_back(outside("[" + std::string(section) + "]"));
-    lines_.push_back(line);
+    if (!lines_.empty() && !trim(lines_.back()).empty()) insertLine(lines_.size(), "");
+    std::string header;  // built in place: GCC 12 warns falsely on "[" + string
+    header.append(1, '[').append(section).append(1, ']');
+    insertLine(lines_.size(), outside(header));
+    insertLine(lines_.size(), line);
     return;
   }
   if (const auto at = findKey(*span, key)) {
     lines_[*at] = line;
+    latinLines_[*at] = !utf8_;
     return;
   }
   size_t insertAt = span->end;
   while (insertAt > span->header + 1 && trim(lines_[insertAt - 1]).empty()) --insertAt;
-  lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(insertAt), line);
+  insertLine(insertAt, line);
 }
 
 std::string IniText::content() const {
   const char* newline = crlf_ ? "\r\n" : "\n";
-  std::string out;
+  std::string out(byteOrderMark_ ? kByteOrderMark : "");
   for (size_t i = 0; i < lines_.size(); ++i) {
     out += lines_[i];
     if (i + 1 < lines_.size() || finalNewline_) out += newline;

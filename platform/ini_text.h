@@ -12,8 +12,10 @@ namespace lq::ini {
 
 class IniText {
  public:
-  // content: the file's bytes. UTF-8 files are read as such; others are
-  // taken as Windows-1252. Values come out in Windows-1252.
+  // content: the file's bytes. Each line is read as UTF-8 when it is valid
+  // UTF-8 and as Windows-1252 otherwise, so that one old line does not
+  // change how the others read; a UTF-8 byte-order mark at the start is
+  // skipped (and kept). Values come out in Windows-1252.
   explicit IniText(std::string_view content);
 
   // The value of key in section, blanks around it and one pair of
@@ -35,12 +37,16 @@ class IniText {
   std::optional<Span> findSection(std::string_view section) const;
   std::optional<size_t> findKey(const Span& span, std::string_view key) const;
 
-  // Between the file's encoding and Windows-1252.
-  std::string inside(std::string_view fileText) const;
+  // Between a line's encoding and Windows-1252; lines written anew take the
+  // file's encoding.
+  std::string inside(std::string_view fileText, size_t line) const;
   std::string outside(std::string_view text) const;
+  void insertLine(size_t at, std::string text);
 
   std::vector<std::string> lines_;  // as in the file, without line ends
-  bool utf8_ = true;
+  std::vector<bool> latinLines_;    // per line: read as Windows-1252
+  bool utf8_ = true;                // the encoding of lines written anew
+  bool byteOrderMark_ = false;
   bool crlf_ = false;
   bool finalNewline_ = true;
 };

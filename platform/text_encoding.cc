@@ -92,6 +92,20 @@ bool isCleanUtf8(std::string_view bytes) {
   return true;
 }
 
+bool isValidUtf8(std::string_view bytes) {
+  for (size_t i = 0; i < bytes.size();) {
+    char32_t cp = 0;
+    const size_t len = decodeOne(bytes, i, cp);
+    if (len == 0) return false;
+    i += len;
+  }
+  return true;
+}
+
+std::string lineToWindows1252(std::string_view bytes) {
+  return isValidUtf8(bytes) ? fromUtf8(bytes) : std::string(bytes);
+}
+
 unsigned char upperLatin1(unsigned char c) {
   if (c >= 'a' && c <= 'z') return static_cast<unsigned char>(c - 32);
   if (c >= 224) return static_cast<unsigned char>(c - 32);

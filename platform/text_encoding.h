@@ -21,6 +21,13 @@ std::string fromUtf8(std::string_view utf8);
 // file name can be shown as it is.
 bool isCleanUtf8(std::string_view bytes);
 
+// True when every byte belongs to a valid UTF-8 sequence (controls allowed).
+bool isValidUtf8(std::string_view bytes);
+
+// A line from outside in either encoding: valid UTF-8 is converted, anything
+// else is taken as Windows-1252 already (a name typed on an old system).
+std::string lineToWindows1252(std::string_view bytes);
+
 // Upper case of ASCII letters only; every other byte stays.
 inline unsigned char upperAscii(unsigned char c) {
   return c >= 'a' && c <= 'z' ? static_cast<unsigned char>(c - 32) : c;

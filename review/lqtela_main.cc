@@ -5,20 +5,35 @@
 #include <string>
 
 #include "console/console.h"
+#include "platform/command_line.h"
 #include "platform/text_encoding.h"
 #include "review/screen_review.h"
 #include "speech/speech.h"
 
+namespace {
+
+const lq::ProgramSpec kLqtela{
+    "lqtela",
+    "Uso: lqtela [--janela] ARQUIVO\n"
+    "Mostra o ARQUIVO (texto UTF-8) no console e começa a revisão de tela sobre ele.\n"
+    "Esc termina.\n"
+    "\n"
+    "  --janela    usa uma janela própria em vez do terminal\n"
+    "  --help      mostra esta ajuda e termina\n"
+    "  --version   mostra a versão e termina\n",
+    {{"--janela"}},
+    true};
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  const lq::CommandLine options = lq::readCommandLine(kLqtela, argc, argv);
   lq::console::takeCommandLine(argc, argv);
-  std::string path;
-  for (int i = 1; i < argc; ++i) {
-    if (std::string(argv[i]) != "--janela") path = argv[i];
-  }
+  const std::string path = options.operands.empty() ? "" : options.operands.back();
   std::ifstream in(path);
-  if (path.empty() || !in) {
-    std::fprintf(stderr,
-                 "usage: lqtela [--janela] FILE\nShows FILE (UTF-8 text) and reviews it.\n");
+  if (options.operands.size() != 1 || !in) {
+    std::fprintf(stderr, "lqtela: %s (veja lqtela --help)\n",
+                 options.operands.size() != 1 ? "informe um arquivo" : "não consegui ler o arquivo");
     return 2;
   }
   std::string line;

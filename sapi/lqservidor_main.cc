@@ -8,21 +8,41 @@
 #include <string>
 #include <vector>
 
+#include "platform/command_line.h"
 #include "platform/text_encoding.h"
 #include "sapi/espeak_engine.h"
 #include "sapi/server_switch.h"
 #include "sapi/speechd_bridge.h"
+#include "sapi/tts_bridge.h"
+#include "speech/tts_config.h"
 #include "speech/wave_out.h"
+#include "tts/tts_server.h"
 
 namespace {
 
+const lq::ProgramSpec kLqservidor{
+    "lqservidor",
+    "Uso: lqservidor --vozes [TIPO]\n"
+    "     lqservidor [-t TIPO] [-v VOZ] [-r VELOCIDADE] [-p TOM] [-w SAIDA.wav] TEXTO...\n"
+    "Lista as vozes de um servidor de fala, com os números que as escolhem no\n"
+    "arquivo de configuração, ou fala TEXTO por ele.\n"
+    "\n"
+    "  --vozes     lista as vozes do servidor TIPO (5 quando falta)\n"
+    "  -t TIPO     5 ou 54: espeak-ng (o padrão); 4: Speech Dispatcher;\n"
+    "              3: o motor de fala do próprio pacote\n"
+    "  -v VOZ      número da voz (0: português do Brasil)\n"
+    "  -r VELOCIDADE, -p TOM   como VELOCIDADE e TOM de [SERVFALA]\n"
+    "  -w ARQUIVO  grava a fala no arquivo WAV em vez de falar\n"
+    "  --help      mostra esta ajuda e termina\n"
+    "  --version   mostra a versão e termina\n"
+    "\n"
+    "Veja man lqservidor.\n",
+    {{"--vozes"}, {"-t", true}, {"-v", true}, {"-r", true}, {"-p", true}, {"-w", true}},
+    true};
+
 int usage() {
-  std::fprintf(stderr,
-               "usage: lqservidor --vozes [TYPE]\n"
-               "       lqservidor [-t TYPE] [-v VOICE] [-r RATE] [-p PITCH] [-w FILE.wav] TEXT...\n"
-               "TYPE: 5 or 54 espeak-ng (default 5), 4 Speech Dispatcher, 3 the suite's TTS.\n"
-               "Lists the voices of a server, or speaks TEXT (UTF-8) through it.\n");
-  return 2;
+  std::fprintf(stderr, "lqservidor: falta o texto (veja lqservidor --help)\n");
+  return lq::kExitUsage;
 }
 
 int listVoices(int type) {
@@ -75,14 +95,22 @@ bool parse(std::vector<std::string> args, Request& r) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::vector<std::string> args(argv + 1, argv + argc);
+  lq::readCommandLine(kLqservidor, argc, argv);
+  // Type 3 is the suite's own text-to-speech engine.
+  lq::sapi::setTtsOperations({lq::tts::ttsStart, lq::tts::ttsFinish,
+                              [](const std::string& text) { lq::tts::ttsSpeak(text); },
+                              lq::tts::ttsBusy, lq::tts::ttsSilence});
+  std::vector<std::string> args(argv + 1, argv + argc);
+  if (!args.empty() && args[0] == "--") args.erase(args.begin());
   if (!args.empty() && args[0] == "--vozes")
     return listVoices(args.size() > 1 ? std::atoi(argv[2]) : 5);
   Request r;
   if (!parse(args, r)) return usage();
   using namespace lq::sapi;
+  // The engine's data files, as the settings name them.
+  if (r.type == 3) lq::speech::initTtsConfig();
   if (!serverStart(r.voice, r.rate, r.pitch, lq::fromUtf8(r.file), r.type)) {
-    std::fprintf(stderr, "lqservidor: the server of type %d did not start\n", r.type);
+    std::fprintf(stderr, "lqservidor: o servidor de fala do tipo %d não iniciou\n", r.type);
     return 1;
   }
   serverSpeak(lq::fromUtf8(r.text));

@@ -36,16 +36,32 @@ lq_install_dependencies() {
   DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends $missing >&2
 }
 
-# lq_build DIR [cmake options...]
-lq_build() {
+# lq_configure DIR [cmake options...]; DIR is absolute or below the root.
+lq_configure() {
   local dir="$1"
   shift
+  [[ "$dir" == /* ]] || dir="$LQ_ROOT/$dir"
   local launcher=()
   # A compiler cache, when the machine has one, makes rebuilds of other
   # checkouts of the project cheap; the build does not need it.
   if command -v ccache >/dev/null 2>&1; then
     launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
   fi
-  cmake -S "$LQ_ROOT" -B "$LQ_ROOT/$dir" "${launcher[@]}" "$@" >/dev/null
-  cmake --build "$LQ_ROOT/$dir" -j"$LQ_JOBS"
+  cmake -S "$LQ_ROOT" -B "$dir" "${launcher[@]}" "$@" >/dev/null
+}
+
+# lq_build DIR [cmake options...]
+lq_build() {
+  local dir="$1"
+  lq_configure "$@"
+  [[ "$dir" == /* ]] || dir="$LQ_ROOT/$dir"
+  cmake --build "$dir" -j"$LQ_JOBS"
+}
+
+# lq_build_target DIR TARGET: configures DIR and builds TARGET alone.
+lq_build_target() {
+  local dir="$1"
+  lq_configure "$dir"
+  [[ "$dir" == /* ]] || dir="$LQ_ROOT/$dir"
+  cmake --build "$dir" -j"$LQ_JOBS" --target "$2"
 }

@@ -10,6 +10,7 @@
 
 #include "diphone/diphone.h"
 #include "diphone/diphone_rules.h"
+#include "platform/command_line.h"
 #include "platform/paths.h"
 #include "platform/text_encoding.h"
 #include "speech/number_words.h"
@@ -19,6 +20,32 @@
 #include "tts/tts_text.h"
 
 namespace {
+
+// The options of every mode; each mode checks its own arguments below.
+const lq::ProgramSpec kLqfala{
+    "lqfala",
+    "Uso: lqfala [-w ARQUIVO.wav] TEXTO...\n"
+    "     lqfala --number-words N\n"
+    "     lqfala --diphones TEXTO...\n"
+    "     lqfala --tts-stages TEXTO...\n"
+    "Fala o TEXTO (UTF-8) como todos os programas do conjunto; com -w, grava\n"
+    "no ARQUIVO.wav o que seria ouvido. TEXTO \"-\" lê o texto da entrada padrão.\n"
+    "Um texto que comece por \"-\" vem depois de \"--\".\n"
+    "\n"
+    "  -w ARQUIVO.wav     grava em vez de tocar\n"
+    "  --number-words N   escreve o número N por extenso\n"
+    "  --diphones         escreve a notação de difones do texto\n"
+    "  --tts-stages       escreve o resultado de cada etapa de texto do TTS\n"
+    "  --help             mostra esta ajuda e termina\n"
+    "  --version          mostra a versão e termina\n",
+    {{"-w", true},
+     {"--number-words", true},
+     {"--diphones"},
+     // Modes of the TTS engine's tools.
+     {"--tts"},
+     {"--tts-stages"},
+     {"--mbrola", true}},
+    true};
 
 int usage() {
   std::fprintf(stderr,
@@ -86,6 +113,7 @@ std::string standardInput() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  lq::readCommandLine(kLqfala, argc, argv);
   std::vector<std::string> args(argv + 1, argv + argc);
   if (const int status = lq::tts::runTtsCommand(args); status >= 0) return status;
   if (args.size() == 2 && args[0] == "--number-words") return printNumberWords(argv[2]);
@@ -101,7 +129,9 @@ int main(int argc, char** argv) {
     output = args[1];
     args.erase(args.begin(), args.begin() + 2);
   }
-  if (args.empty() || args[0].starts_with("--")) return usage();
+  if (!args.empty() && args[0] == "--") args.erase(args.begin());  // a text that starts with "-"
+  else if (!args.empty() && args[0].starts_with("--")) return usage();
+  if (args.empty()) return usage();
   const std::string text = args.size() == 1 && args[0] == "-" ? standardInput() : joined(args);
 
   if (!output.empty()) {

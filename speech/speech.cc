@@ -13,6 +13,7 @@
 #include "platform/text_encoding.h"
 #include "speech/speech_output.h"
 #include "speech/speech_server.h"
+#include "speech/spoken_io.h"
 #include "speech/tts_config.h"
 #include "speech/wave_out.h"
 
@@ -246,6 +247,10 @@ void speechStart(int rate, std::string_view soundDir) {
     console::addExitHook([] { sound::closeWaveOut(); });
   }
   s.started = true;
+  // What the console had to tell (a terminal too small) is heard as well.
+  console::setNoticeHook([](std::string_view text) { speak(text); });
+  // A read-only settings file kept out the values read above: say so once.
+  if (const std::string notice = ini::takeIniNotice(); !notice.empty()) writeLnSpoken(notice);
 }
 
 void speechFinish() {
