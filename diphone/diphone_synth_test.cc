@@ -164,6 +164,15 @@ TEST_F(SynthTest, MissingUnitFallsBackToShorterUnits) {
   EXPECT_EQ(lookups, (std::vector<std::string>{"$ITIL?", "$I", "$NN"}));
 }
 
+TEST_F(SynthTest, NasalMarkWithoutAVowelPlaysNothing) {
+  startWith({{"$NN", filled(500, 33)}, {"CIRC", filled(100, 34)}});
+  fx.sink.images.clear();
+  playUnit("TIL", true, 1.0);
+  flushSamples();
+  EXPECT_EQ(lookups, (std::vector<std::string>{"TIL?"}));
+  EXPECT_TRUE(fx.sink.samples().empty());
+}
+
 TEST_F(SynthTest, MissingShortUnitIsANoiseBurst) {
   startWith({});
   const Bytes out = spoken("b");

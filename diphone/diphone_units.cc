@@ -9,9 +9,9 @@
 #include <cstring>
 #include <vector>
 
-#include "wav/wav_header.h"
 #include "diphone/diphone.h"
 #include "platform/event_loop.h"
+#include "wav/wav_header.h"
 
 namespace lq::diphone {
 namespace {
@@ -67,7 +67,8 @@ void playUnit(std::string_view unitName, bool full, double factor) {
     playUnit(n.substr(0, n.size() - 5), full, factor * 0.9);
     return playUnit("$" + n.substr(n.size() - 5), full, factor);
   }
-  if (endsWith(n, "TIL")) {
+  // A bare "TIL" names no vowel to nasalize: nothing to fall back on.
+  if (endsWith(n, "TIL") && n.size() > 3) {
     const std::string vowel = n.substr(0, n.size() - 3);
     const char last = vowel.back();
     if (last == 'I' || last == 'U' || last == 'i' || last == 'u') {
