@@ -62,6 +62,19 @@ class ReviewTerminalTest : public ::testing::Test {
     seen_ = spokenLines(log_).size();
   }
 
+  // The beeps logged past the first `from` bytes of the log. A beep is the
+  // one in-memory sound of its size: the speech of a reading is larger.
+  size_t beepsSince(size_t from) {
+    const testing::Bytes log = testing::readFile(log_);
+    if (log.size() < from) return 0;
+    const std::string after(log.begin() + static_cast<long>(from), log.end());
+    size_t beeps = 0;
+    for (size_t at = after.find(kBeep); at != std::string::npos; at = after.find(kBeep, at + 1))
+      ++beeps;
+    return beeps;
+  }
+  static constexpr char kBeep[] = " memory 556 bytes\n";
+
   testing::TempDir work_, config_;
   std::string log_ = work_.file("log.txt");
   size_t seen_ = 0;
@@ -75,10 +88,7 @@ TEST_F(ReviewTerminalTest, KeysReadTheScreenAloud) {
                          {"LOQUAX_LOG=" + log_});
   ASSERT_TRUE(p.waitForText("fim da tela")) << p.screen();
   // The review starts with a beep that throws away keys typed ahead of it.
-  ASSERT_TRUE(p.waitUntil([&] {
-    const testing::Bytes log = testing::readFile(log_);
-    return std::string(log.begin(), log.end()).find(" memory ") != std::string::npos;
-  }));
+  ASSERT_TRUE(p.waitUntil([&] { return beepsSince(0) >= 1; }));
   step(p, "", "4 12");
   step(p, "PageUp", "1 1");
   step(p, "Down", "2 1");
@@ -130,22 +140,14 @@ TEST_F(ReviewTerminalTest, CtrlAltF9AtAPromptReviewsAndTheAnswerGoesOn) {
   // The review starts with a beep that throws away keys typed ahead of it.
   const size_t before = testing::readFile(log_).size();
   p.keys("C-M-F9");
-  ASSERT_TRUE(p.waitUntil([&] {
-    const testing::Bytes log = testing::readFile(log_);
-    return std::string(log.begin() + static_cast<long>(before), log.end()).find(" memory ") !=
-           std::string::npos;
-  }));
+  ASSERT_TRUE(p.waitUntil([&] { return beepsSince(before) >= 1; }));
   step(p, "PageUp", "1 1");
   // The review ends with two beeps that throw away keys typed ahead of
   // them; a letter typed only after them cannot merge with Escape either.
+  waitQuiet(p);
   const size_t beforeEscape = testing::readFile(log_).size();
   p.keys("Escape");
-  ASSERT_TRUE(p.waitUntil([&] {
-    const testing::Bytes log = testing::readFile(log_);
-    const std::string after(log.begin() + static_cast<long>(beforeEscape), log.end());
-    const size_t first = after.find(" memory ");
-    return first != std::string::npos && after.find(" memory ", first + 1) != std::string::npos;
-  }));
+  ASSERT_TRUE(p.waitUntil([&] { return beepsSince(beforeEscape) >= 2; }));
   p.literal("d");
   p.keys("Enter");
   ASSERT_TRUE(p.waitForText("Nome do diretório que contém os arquivos")) << p.screen();
