@@ -47,8 +47,10 @@ constexpr Pair kCodas[] = {
 
 constexpr size_t kMaxName = 8;
 // The carrier around every unit: a stressed syllable before it and an
-// unstressed one after it.
-constexpr std::string_view kBefore = "'pa";
+// unstressed one after it. The vowel before the unit is the central one
+// ("&"): whatever vowel comes before the unit in a sentence, the onset of
+// its consonant then carries no strong colour of another vowel into it.
+constexpr std::string_view kBefore = "'p&";
 constexpr std::string_view kAfter = "pa";
 constexpr size_t kBeforePhonemes = 2;
 
