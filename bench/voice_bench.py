@@ -24,7 +24,17 @@ It also measures what 8-bit conversion alone costs: espeak-ng's own
 rendering rounded to 8 bits, and converted with error feedback, against the
 unrounded rendering.
 
-  bench/voice_bench.py [--tempos C,S,I] [LABEL=DATA_FOLDER ...]
+With --breakdown it also tells where the distance lies:
+  joins    the distance of the frames within 10 ms of a unit join, and of
+           those 40 ms or more from every join (the inside of units)
+  floor    espeak-ng's own voice spoken without intonation (as the units
+           are), unrounded and rounded to 8 bits, against its usual speech:
+           what a voice cut from it cannot go below
+  unrounded the build's voice with every unit taken from the generator
+           before its 8-bit conversion (build/tools/diphone_voice/diphone_voice
+           --float), the recorded sounds and pauses as they are
+
+  bench/voice_bench.py [--tempos C,S,I] [--breakdown] [LABEL=DATA_FOLDER ...]
 
 A data folder is a share/loquax (with som/difones and som/letras); the
 default is the build's own. Give two to see before and after, for example
@@ -73,8 +83,63 @@ def ours(text, data, folder, tempos):
     subprocess.run([os.path.join(ROOT, "build/bin/lqdifone"), "-w", out, "--tempos", tempos,
                     "--juncoes", joins_file, text], check=True, env=env)
     with open(joins_file) as f:
-        joins = [int(line.split()[0]) for line in f if line.strip()]
-    return read_wav(out), joins
+        rows = [line.split() for line in f if line.strip()]
+    ours.names = [row[1] for row in rows]
+    return read_wav(out), [int(row[0]) for row in rows]
+
+
+def espeak_flat(text, folder):
+    """espeak-ng's rendering with its pitch range at the lowest, at 11025 Hz."""
+    wide = os.path.join(folder, "flat.wav")
+    narrow = os.path.join(folder, "flat11.wav")
+    ssml = '<speak><prosody range="x-low">%s</prosody></speak>' % text
+    subprocess.run(["espeak-ng", "-v", "pt-br", "-m", "-p", "60", "-w", wide, ssml], check=True)
+    subprocess.run(["sox", wide, "-e", "signed", "-b", "16", "-r", str(RATE), narrow], check=True)
+    return read_wav(narrow)
+
+
+def read_units(data, floats_path):
+    """name -> (8-bit samples, the same before conversion) of a voice."""
+    folder = os.path.join(data, "som", "difones")
+    with open(os.path.join(folder, "DIFONES2.IND"), "rb") as f:
+        index = f.read()
+    with open(os.path.join(folder, "DIFONES2.DIF"), "rb") as f:
+        bytes8 = np.frombuffer(f.read(), np.uint8)
+    floats = np.fromfile(floats_path, np.float32)
+    units = {}
+    for k in range(len(index) // 15):
+        record = index[k * 15:(k + 1) * 15]
+        name = record[1:1 + min(8, record[0])].decode("latin-1")
+        count = int.from_bytes(record[9:11], "little")
+        offset = int.from_bytes(record[11:15], "little")
+        units[name] = (bytes8[offset:offset + count], floats[offset:offset + count])
+    return units
+
+
+def unrounded(raw, joins, names, units):
+    """raw with every database unit's samples replaced by its unconverted
+    ones, as far as the played samples are that unit's own."""
+    played = np.round(raw * 128).astype(int) + 128
+    out = raw.copy()
+    for t, name in zip(joins, names):
+        if name.upper() not in units:
+            continue
+        eight, floats = units[name.upper()]
+        n = 0
+        while n < len(eight) and t + n < len(played) and played[t + n] == eight[n]:
+            n += 1
+        out[t:t + n] = floats[:n] * 127 / 128
+    return out
+
+
+def distances(x, r):
+    """The distance of every aligned frame pair where r sounds, with the
+    frame of x of each."""
+    cx, _ = mel_cepstra(x)
+    cr, er = mel_cepstra(r)
+    sounding = er > er.max() * 1e-4
+    pairs = [(i, mcd_db(cx[i], cr[j])) for i, j in dtw_path(cx, cr) if sounding[j]]
+    return pairs
 
 
 def trim(x):
@@ -237,13 +302,18 @@ def recorded_sounds(data):
     return float(np.median(levels)), float(np.median(f0)) if f0 else 0.0
 
 
-def measure(label, data, sentences, refs, folder, tempos):
+def measure(label, data, sentences, refs, folder, tempos, units=None, breakdown=False):
     totals = dict(mcd=[], clicks=0, seconds=0.0, joins=0, dips=0, es_dips=0, es_joins=0,
-                  levels=[], f0=[], ours_len=0, es_len=0)
+                  levels=[], f0=[], ours_len=0, es_len=0, near=[], inside=[], unrounded=[])
     for text, ref in zip(sentences, refs):
         raw, joins = ours(text, data, folder, tempos)
         x, offset = trim(raw)
         r, _ = trim(ref)
+        if breakdown:
+            by_join(totals, distances(x, r), [t - offset for t in joins])
+        if units is not None:
+            u, _ = trim(unrounded(raw, joins, ours.names, units))
+            totals["unrounded"] += [d for _, d in distances(u, r)]
         totals["clicks"] += clicks(raw)
         totals["seconds"] += len(raw) / RATE
         totals["ours_len"] += len(x)
@@ -285,6 +355,53 @@ def measure(label, data, sentences, refs, folder, tempos):
           " (%+.1f%%) | duration ratio %.2f"
           % ("", level, rec_level, level - rec_level, f0, rec_f0, 100 * (f0 / rec_f0 - 1),
              totals["ours_len"] / totals["es_len"]))
+    if breakdown:
+        share = len(totals["near"]) / max(1, len(totals["mcd"]))
+        print("%-8s mcd within 10 ms of a join %.2f dB (%.0f%% of the frames), 40 ms or more"
+              " from every join %.2f dB" % ("", np.mean(totals["near"]), 100 * share,
+                                           np.mean(totals["inside"])))
+    if totals["unrounded"]:
+        print("%-8s mcd with the units before 8-bit conversion %.2f dB"
+              % ("", np.mean(totals["unrounded"])))
+
+
+def by_join(totals, pairs, joins):
+    """Sorts the frame distances of one sentence by how far each frame's
+    centre lies from the nearest join."""
+    joins = np.array(joins)
+    for i, d in pairs:
+        far = np.min(np.abs(joins - (i * 110 + 128))) if len(joins) else 1 << 30
+        if far <= 110:
+            totals["near"].append(d)
+        elif far >= 440:
+            totals["inside"].append(d)
+
+
+def espeak_floor(sentences, refs, folder):
+    flat, flat8 = [], []
+    for text, ref in zip(sentences, refs):
+        r, _ = trim(ref)
+        x = espeak_flat(text, folder)
+        flat += [d for _, d in distances(trim(x)[0], r)]
+        flat8 += [d for _, d in distances(trim(round8(x))[0], r)]
+    print("espeak-ng without intonation against its usual speech: mcd %.2f dB, rounded to 8 bits"
+          " %.2f dB" % (np.mean(flat), np.mean(flat8)))
+
+
+def build_units(data, folder):
+    """The units of the build's generator before 8-bit conversion, when
+    the voice in data is the one it makes now; None otherwise."""
+    tool = os.path.join(ROOT, "build/tools/diphone_voice/diphone_voice")
+    fresh = os.path.join(folder, "fresh")
+    os.makedirs(os.path.join(fresh, "som", "difones"), exist_ok=True)
+    floats = os.path.join(fresh, "units.f32")
+    subprocess.run([tool, os.path.join(fresh, "som", "difones"), "--float", floats], check=True,
+                   stdout=subprocess.DEVNULL)
+    mine = os.path.join(data, "som", "difones", "DIFONES2.DIF")
+    with open(mine, "rb") as a, open(os.path.join(fresh, "som", "difones", "DIFONES2.DIF"), "rb") as b:
+        if a.read() != b.read():
+            return None
+    return read_units(fresh, floats)
 
 
 def quantisation_cost(refs):
@@ -306,9 +423,14 @@ def quantisation_cost(refs):
 
 
 def main(argv):
-    tempos = "400,0,100"
-    if len(argv) >= 2 and argv[0] == "--tempos":
-        tempos, argv = argv[1], argv[2:]
+    tempos, breakdown = "400,0,100", False
+    while argv and argv[0] in ("--tempos", "--breakdown"):
+        if argv[0] == "--breakdown":
+            breakdown, argv = True, argv[1:]
+        elif len(argv) >= 2:
+            tempos, argv = argv[1], argv[2:]
+        else:
+            sys.exit("--tempos needs CUT,MINIMUM,PAUSE")
     datas = [a.split("=", 1) for a in argv] or [["build", os.path.join(ROOT, "build/share/loquax")]]
     with open(os.path.join(ROOT, "bench", "voice_sentences.txt"), encoding="utf-8") as f:
         sentences = [line.strip() for line in f if line.strip()]
@@ -319,8 +441,15 @@ def main(argv):
         print("%d sentences, timing values %s; espeak-ng (rounded to 8 bits): clicks/s %.2f"
               % (len(sentences), tempos, es_clicks / es_seconds))
         for label, data in datas:
-            measure(label, os.path.abspath(data), sentences, refs, folder, tempos)
+            units = build_units(os.path.abspath(data), folder) if breakdown else None
+            if breakdown and units is None:
+                print("%s: not the voice the build's generator makes now; no unrounded figure"
+                      % label)
+            measure(label, os.path.abspath(data), sentences, refs, folder, tempos, units,
+                    breakdown)
         quantisation_cost(refs)
+        if breakdown:
+            espeak_floor(sentences, refs, folder)
 
 
 if __name__ == "__main__":

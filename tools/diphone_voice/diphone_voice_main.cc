@@ -1,7 +1,10 @@
 // Build-time generator of the synthesizer's unit database: renders every
 // unit's carrier word with espeak-ng (Brazilian Portuguese, flat pitch),
 // cuts the unit out, levels it and writes DIFONES2.IND and DIFONES2.DIF.
-//   diphone_voice OUTPUT_FOLDER
+//   diphone_voice OUTPUT_FOLDER [--float FILE]
+// --float also writes the levelled units before their 8-bit conversion, as
+// 32-bit floats in the order and at four times the offsets of the .DIF
+// file, for the voice bench to tell what the conversion costs.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -35,6 +38,13 @@ bool replaceFile(const std::string& path, const std::string& bytes) {
     if (!out.flush()) return false;
   }
   return std::rename(temporary.c_str(), path.c_str()) == 0;
+}
+
+bool writeFloats(const std::string& path, const std::vector<std::vector<float>>& units) {
+  std::string bytes;
+  for (const auto& unit : units)
+    bytes.append(reinterpret_cast<const char*>(unit.data()), unit.size() * sizeof(float));
+  return replaceFile(path, bytes);
 }
 
 bool writeDatabase(const std::string& dir, const std::vector<UnitSpec>& specs,
@@ -81,8 +91,9 @@ std::vector<double> levellingGains(const std::vector<UnitSpec>& specs,
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fputs("usage: diphone_voice OUTPUT_FOLDER\n", stderr);
+  const bool floats = argc == 4 && std::string(argv[2]) == "--float";
+  if (argc != 2 && !floats) {
+    std::fputs("usage: diphone_voice OUTPUT_FOLDER [--float FILE]\n", stderr);
     return 2;
   }
   const auto started = std::chrono::steady_clock::now();
@@ -107,10 +118,16 @@ int main(int argc, char** argv) {
   stopRenderer();
   const std::vector<double> gains = levellingGains(specs, cuts);
   std::vector<std::vector<uint8_t>> units;
+  std::vector<std::vector<float>> levelled;
   for (size_t i = 0; i < cuts.size(); ++i) {
     std::vector<float> unit = dsp::scaleSoftly(cuts[i].samples, gains[i]);
     releaseIntoSilence(unit, kEightBitSilence);
     units.push_back(dsp::toUnsigned8Shaped(unit));
+    if (floats) levelled.push_back(std::move(unit));
+  }
+  if (floats && !writeFloats(argv[3], levelled)) {
+    std::fprintf(stderr, "diphone_voice: cannot write %s\n", argv[3]);
+    return 1;
   }
   if (!writeDatabase(argv[1], specs, units)) {
     std::fprintf(stderr, "diphone_voice: cannot write into %s\n", argv[1]);
