@@ -17,6 +17,7 @@ namespace {
 
 constexpr int kWideRate = 22050;
 constexpr double kF0 = 11025.0 / kUnitPeriod;  // the voice's own fundamental
+constexpr size_t kTaperSamples = 22;           // the 2 ms taper at a unit's end
 
 // A voiced stretch: a few harmonics of kF0, as a glottal pulse train
 // filtered by the vocal tract would give.
@@ -99,6 +100,72 @@ Rendering nasalCarrier() {
   addVowel(r.samples, 0.1, 1.0, 0.1);
   phoneme(r, "_");
   return r;
+}
+
+// A vowel with a formant at formantHz: the low harmonics of addVowel and,
+// on top, a glottal pulse train through one resonance, so that every
+// period rings down at that frequency.
+void addFormantVowel(std::vector<int16_t>& out, double seconds, double formantHz) {
+  const size_t first = out.size();
+  addVowel(out, seconds, 0.5);
+  const auto period = static_cast<size_t>(kWideRate / kF0 + 0.5);
+  const double radius = std::pow(0.1, 1.0 / static_cast<double>(period));  // -20 dB a period
+  const double c1 = 2 * radius * std::cos(2 * std::numbers::pi * formantHz / kWideRate);
+  const double c2 = -radius * radius;
+  double y1 = 0, y2 = 0;
+  for (size_t i = first; i < out.size(); ++i) {
+    const double y = c1 * y1 + c2 * y2 + ((i - first) % period == 0 ? 1.0 : 0.0);
+    y2 = y1, y1 = y;
+    out[i] = static_cast<int16_t>(out[i] + y * 2000);
+  }
+}
+
+// "'pa" + "ma" + "pa" with that vowel.
+Rendering formantCarrier(double formantHz) {
+  Rendering r;
+  r.sampleRate = kWideRate;
+  phoneme(r, "p");
+  addSilence(r.samples, 0.05);
+  phoneme(r, "a");
+  addFormantVowel(r.samples, 0.15, formantHz);
+  phoneme(r, "m");
+  addFormantVowel(r.samples, 0.07, formantHz);
+  phoneme(r, "a");
+  addFormantVowel(r.samples, 0.14, formantHz);
+  phoneme(r, "p");
+  addSilence(r.samples, 0.05);
+  phoneme(r, "a");
+  addVowel(r.samples, 0.1, 1.0, 0.1);
+  phoneme(r, "_");
+  return r;
+}
+
+// The magnitude of s[from, to) every 50 Hz from 100 Hz to 4 kHz.
+std::vector<double> spectrumOf(const std::vector<float>& s, size_t from, size_t to) {
+  std::vector<double> out;
+  for (double f = 100; f <= 4000; f += 50) {
+    double re = 0, im = 0;
+    for (size_t i = from; i < to; ++i) {
+      const double phase = 2 * std::numbers::pi * f * static_cast<double>(i - from) / 11025;
+      re += s[i] * std::cos(phase), im += s[i] * std::sin(phase);
+    }
+    out.push_back(std::sqrt(re * re + im * im));
+  }
+  return out;
+}
+
+// The power-weighted mean frequency of s[from, to) between 1 and 4 kHz.
+double formantCentre(const std::vector<float>& s, size_t from, size_t to) {
+  double weighted = 0, total = 0;
+  for (double f = 1000; f <= 4000; f += 10) {
+    double re = 0, im = 0;
+    for (size_t i = from; i < to; ++i) {
+      const double phase = 2 * std::numbers::pi * f * static_cast<double>(i) / 11025;
+      re += s[i] * std::cos(phase), im += s[i] * std::sin(phase);
+    }
+    weighted += f * (re * re + im * im), total += re * re + im * im;
+  }
+  return weighted / total;
 }
 
 bool risingCrossing(const std::vector<float>& s, size_t at, float tolerance) {
@@ -234,6 +301,20 @@ TEST(BuiltVoice, UnitsWithAVowelShareTheLoudnessOfTheRecordedSounds) {
   }
 }
 
+TEST(UnitCut, StressPeriodsAreShorterWithoutRaisingTheFormants) {
+  // Squeezing a period raises everything in it with the pitch (by a tenth
+  // here); the stress periods leave samples out instead, so a formant
+  // rings where it did.
+  for (const double formant : {1800.0, 2500.0}) {
+    const ShapedUnit unit = cutUnit(formantCarrier(formant), 2, 0, true);
+    ASSERT_TRUE(unit.voiced) << formant;
+    const size_t n = unit.samples.size(), plainEnd = n - kStressSamples;
+    const double steady = formantCentre(unit.samples, plainEnd - 4 * kUnitPeriod, plainEnd);
+    const double stressed = formantCentre(unit.samples, plainEnd, n - kTaperSamples);
+    EXPECT_NEAR(stressed / steady, 1.0, 0.03) << formant << " Hz";
+  }
+}
+
 TEST(BuiltVoice, StopsKeepTheirClosureAndStressedVowelsHoldOnePeriod) {
   for (const BuiltUnit& u : builtUnits()) {
     if (u.name == "$PA" || u.name == "$TA" || u.name == "$KA") {
@@ -242,19 +323,18 @@ TEST(BuiltVoice, StopsKeepTheirClosureAndStressedVowelsHoldOnePeriod) {
     }
     if (u.name.size() <= 2 || !endsInVowel(u.name)) continue;
     // The stress periods repeat one period of the vowel, each a little
-    // shorter: the last two, brought to one length, are alike.
+    // shorter: the last two sound alike (their spectra, which do not
+    // depend on where in the period samples were left out).
     const size_t n = u.samples.size();
     ASSERT_GT(n, kStressSamples + kUnitPeriod) << u.name;
     const size_t last = kStressPeriodLengths[3], before = kStressPeriodLengths[2];
-    double difference = 0;
-    for (size_t i = 0; i < last; ++i) {
-      const double at = static_cast<double>(n - last - before) + double(i * before) / double(last);
-      const auto j = static_cast<size_t>(at);
-      const double earlier = u.samples[j] + (at - double(j)) * (u.samples[j + 1] - u.samples[j]);
-      difference += std::fabs(u.samples[n - last + i] - earlier);
-    }
-    // The 8-bit steps alone make about 0.02 of difference.
-    EXPECT_LT(difference / static_cast<double>(last), 0.05) << u.name;
+    const std::vector<double> a = spectrumOf(u.samples, n - last, n - kTaperSamples);
+    const std::vector<double> b =
+        spectrumOf(u.samples, n - last - before, n - last - kTaperSamples);
+    double both = 0, mine = 0, earlier = 0;
+    for (size_t k = 0; k < a.size(); ++k)
+      both += a[k] * b[k], mine += a[k] * a[k], earlier += b[k] * b[k];
+    EXPECT_GT(both / std::sqrt(mine * earlier + 1e-12), 0.85) << u.name;
     EXPECT_GT(rmsOf(u.samples, n - last, n), 0.05f) << u.name << " fades out";
     // Played whole, or less the synthesizer's default cut, the unit stops
     // near zero: it does not click into a pause or a closure.

@@ -60,15 +60,66 @@ size_t snapToCrossing(const std::vector<float>& x, size_t at) {
   return best;
 }
 
-// The samples from a to b stretched or squeezed to exactly n (linear).
-std::vector<float> resampled(const std::vector<float>& x, size_t a, size_t b, size_t n) {
+// Where periods made from x's period of `period` samples at from leave out
+// (or repeat) up to reach samples: the quietest stretch of the period, at
+// least a blend from either end of the shortest of them.
+long quietestSplice(const std::vector<float>& x, size_t from, size_t period, size_t reach,
+                    size_t blend) {
+  const auto shortest = static_cast<long>(period) - static_cast<long>(reach);
+  long splice = shortest / 2;
+  double quietest = 1e30;
+  for (long d = static_cast<long>(blend); d + static_cast<long>(reach + blend) < shortest; ++d) {
+    double energy = 0;
+    for (long i = d - static_cast<long>(blend); i < d + static_cast<long>(reach + blend); ++i) {
+      const float v = x[std::min(x.size() - 1, from + static_cast<size_t>(i))];
+      energy += double{v} * v;
+    }
+    if (energy < quietest) quietest = energy, splice = d;
+  }
+  return splice;
+}
+
+// One period of n samples made from x's period of `period` samples at from,
+// without resampling (which would move the formants with the pitch): the
+// samples it has too many, or too few, are left out of (or repeated in) the
+// period at splice, with a short cross-fade, so that its start and its end
+// stay those of x's period and it leads into the next one as that does.
+std::vector<float> periodOfLength(const std::vector<float>& x, size_t from, size_t period, size_t n,
+                                  long splice, size_t blendSamples) {
+  const auto shift = static_cast<long>(period) - static_cast<long>(n);
+  const auto blend = static_cast<long>(blendSamples);
+  const auto sample = [&](long i) {
+    return x[std::min(x.size() - 1, from + static_cast<size_t>(std::max(0L, i)))];
+  };
   std::vector<float> out(n);
-  const double step = static_cast<double>(b - a) / static_cast<double>(n);
-  for (size_t i = 0; i < n; ++i) {
-    const double at = static_cast<double>(a) + step * static_cast<double>(i);
-    const auto k = static_cast<size_t>(at);
-    const auto f = static_cast<float>(at - static_cast<double>(k));
-    out[i] = x[k] * (1 - f) + (k + 1 < x.size() ? x[k + 1] : x[k]) * f;
+  for (long i = 0; i < static_cast<long>(n); ++i) {
+    float& v = out[static_cast<size_t>(i)];
+    if (i >= splice) {
+      v = sample(i + shift);
+    } else if (i >= splice - blend) {
+      const auto w = static_cast<float>(i - (splice - blend) + 1) / static_cast<float>(blend + 1);
+      v = sample(i) * (1 - w) + sample(i + shift) * w;
+    } else {
+      v = sample(i);
+    }
+  }
+  return out;
+}
+
+// The stress periods made from x's period of `period` samples at from.
+std::vector<float> stressPeriods(const std::vector<float>& x, size_t from, size_t period) {
+  const size_t shortest =
+      *std::min_element(std::begin(kStressPeriodLengths), std::end(kStressPeriodLengths));
+  const size_t longest =
+      *std::max_element(std::begin(kStressPeriodLengths), std::end(kStressPeriodLengths));
+  const size_t reach =
+      std::max(period > shortest ? period - shortest : 0, longest > period ? longest - period : 0);
+  const size_t blend = std::min(kTaper, shortest / 4);
+  const long splice = quietestSplice(x, from, std::min(period, shortest + reach), reach, blend);
+  std::vector<float> out;
+  for (const size_t length : kStressPeriodLengths) {
+    const std::vector<float> one = periodOfLength(x, from, period, length, splice, blend);
+    out.insert(out.end(), one.begin(), one.end());
   }
   return out;
 }
@@ -253,13 +304,12 @@ ShapedUnit cutUnit(const Rendering& r, size_t firstPhoneme, size_t tailPhonemes,
     // The last period, from the same phase one period earlier, repeated at
     // the stress lengths: the synthesizer's cut of an unstressed unit ends
     // on a mark again.
-    const size_t from = cut.end - periodBefore(x, cut.end);
+    const size_t period = periodBefore(x, cut.end);
+    const size_t from = cut.end - period;
     if (from > cut.start) {
-      for (const size_t length : kStressPeriodLengths) {
-        std::vector<float> period = resampled(x, from, cut.end, length);
-        taperEnd(period);
-        unit.samples.insert(unit.samples.end(), period.begin(), period.end());
-      }
+      const std::vector<float> stress = stressPeriods(x, from, period);
+      unit.samples.insert(unit.samples.end(), stress.begin(), stress.end());
+      taperEnd(unit.samples);
     }
   }
 
