@@ -54,8 +54,9 @@ void phoneme(Rendering& r, const char* name) {
   r.phonemeStarts.push_back(r.samples.size());
 }
 
-// "'pa" + "ka" + "pa": the unit's stop closure is 60 ms of silence, its
-// vowel 120 ms, which then decays over 10 ms into the carrier's "p".
+// "'pa" + "ka" + "na": the unit's stop closure is 60 ms of silence, its
+// vowel 120 ms, which then falls over 40 ms into 30 ms of silence before the
+// carrier's "n".
 Rendering stopCarrier() {
   Rendering r;
   r.sampleRate = kWideRate;
@@ -70,10 +71,10 @@ Rendering stopCarrier() {
   addBurst(r.samples, 0.015);
   phoneme(r, "a");
   addVowel(r.samples, 0.12, 1.0);
-  addVowel(r.samples, 0.01, 1.0, 0.01);  // the decay into the next closure
-  phoneme(r, "p");
-  addSilence(r.samples, 0.05);
-  addBurst(r.samples, 0.01);
+  addVowel(r.samples, 0.04, 1.0, 0.04);  // the fall into silence
+  addSilence(r.samples, 0.03);
+  phoneme(r, "n");
+  addVowel(r.samples, 0.07, 0.3);
   phoneme(r, "a");
   addVowel(r.samples, 0.1, 1.0, 0.1);
   phoneme(r, "_");
@@ -81,7 +82,7 @@ Rendering stopCarrier() {
   return r;
 }
 
-// "'pa" + "ma" + "pa": a voiced start, in the middle of running voicing.
+// "'pa" + "ma" + "na": a voiced start, in the middle of running voicing.
 Rendering nasalCarrier() {
   Rendering r;
   r.sampleRate = kWideRate;
@@ -94,8 +95,8 @@ Rendering nasalCarrier() {
   addVowel(r.samples, 0.07, 0.3);
   phoneme(r, "a");
   addVowel(r.samples, 0.14, 1.0);
-  phoneme(r, "p");
-  addSilence(r.samples, 0.05);
+  phoneme(r, "n");
+  addVowel(r.samples, 0.07, 0.3);
   phoneme(r, "a");
   addVowel(r.samples, 0.1, 1.0, 0.1);
   phoneme(r, "_");
@@ -120,7 +121,7 @@ void addFormantVowel(std::vector<int16_t>& out, double seconds, double formantHz
   }
 }
 
-// "'pa" + "ma" + "pa" with that vowel.
+// "'pa" + "ma" + "na" with that vowel.
 Rendering formantCarrier(double formantHz) {
   Rendering r;
   r.sampleRate = kWideRate;
@@ -132,8 +133,8 @@ Rendering formantCarrier(double formantHz) {
   addFormantVowel(r.samples, 0.07, formantHz);
   phoneme(r, "a");
   addFormantVowel(r.samples, 0.14, formantHz);
-  phoneme(r, "p");
-  addSilence(r.samples, 0.05);
+  phoneme(r, "n");
+  addVowel(r.samples, 0.07, 0.3);
   phoneme(r, "a");
   addVowel(r.samples, 0.1, 1.0, 0.1);
   phoneme(r, "_");
@@ -180,7 +181,7 @@ float rmsOf(const std::vector<float>& s, size_t from, size_t to) {
   return static_cast<float>(std::sqrt(sum / static_cast<double>(to - from)));
 }
 
-TEST(UnitCut, AStopKeepsItsClosureAndLosesTheDecayBeforeTheNextConsonant) {
+TEST(UnitCut, AStopKeepsItsClosureAndLosesTheFallIntoSilence) {
   const Rendering r = stopCarrier();
   const ShapedUnit unit = cutUnit(r, 2, 0, false);
   ASSERT_TRUE(unit.voiced);
@@ -189,14 +190,15 @@ TEST(UnitCut, AStopKeepsItsClosureAndLosesTheDecayBeforeTheNextConsonant) {
   EXPECT_LT(rmsOf(unit.samples, 0, 550), 1e-4f);
   // The burst follows the closure within the unit.
   EXPECT_GT(rmsOf(unit.samples, 660, 820), 0.01f);
-  // It ends before the decay: the last period is as loud as the vowel's
-  // steady middle (a decay would have made it several dB quieter).
+  // It keeps the start of the fall, while the vowel is still at least a
+  // fifth as loud as its steady middle, and stops before the silence.
   const size_t n = unit.samples.size();
-  const float steady = rmsOf(unit.samples, n - 800, n - 600);
+  const float steady = rmsOf(unit.samples, 900, 1300);
   // (The last period but one: the very last is tapered into its edge.)
-  EXPECT_NEAR(rmsOf(unit.samples, n - 2 * kUnitPeriod, n - kUnitPeriod) / steady, 1.0f, 0.1f);
-  // The vowel of the unit is about 120 ms long (no tail of the carrier).
-  EXPECT_LT(n, static_cast<size_t>((0.06 + 0.015 + 0.13) * 11025));
+  const float last = rmsOf(unit.samples, n - 2 * kUnitPeriod, n - kUnitPeriod);
+  EXPECT_GT(last / steady, 0.2f);
+  EXPECT_LT(last / steady, 0.9f);
+  EXPECT_LT(n, static_cast<size_t>((0.06 + 0.015 + 0.12 + 0.04) * 11025));
 }
 
 TEST(UnitCut, EdgesAndEveryStressCutSitOnTheSamePhase) {

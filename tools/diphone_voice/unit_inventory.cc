@@ -4,6 +4,8 @@
 #include <string_view>
 #include <utility>
 
+#include "tools/diphone_voice/unit_shape.h"
+
 namespace lq::voice {
 namespace {
 
@@ -47,11 +49,11 @@ constexpr Pair kCodas[] = {
 
 constexpr size_t kMaxName = 8;
 // The carrier around every unit: a stressed syllable before it and an
-// unstressed one after it. The vowel before the unit is the central one
+// unstressed one after it, which starts with kCarrierLastConsonant. The vowel before the unit is
+// the central one
 // ("&"): whatever vowel comes before the unit in a sentence, the onset of
 // its consonant then carries no strong colour of another vowel into it.
 constexpr std::string_view kBefore = "'p&";
-constexpr std::string_view kAfter = "pa";
 constexpr size_t kBeforePhonemes = 2;
 
 // The unit spoken as phonemes inside the carrier: it starts at phoneme
@@ -59,7 +61,7 @@ constexpr size_t kBeforePhonemes = 2;
 void add(std::vector<UnitSpec>& units, std::string name, std::string_view phonemes, size_t first,
          size_t tail) {
   if (name.size() > kMaxName) return;
-  std::string word = std::string(kBefore) + std::string(phonemes) + std::string(kAfter);
+  std::string word = std::string(kBefore) + std::string(phonemes) + kCarrierLastConsonant + "a";
   units.push_back({std::move(name), std::move(word), kBeforePhonemes + first, tail});
 }
 

@@ -17,8 +17,9 @@ constexpr size_t kQuietWindow = 4;  // samples on each side of a sign change
 constexpr size_t kEndMargin = 110;  // 10 ms before the next phoneme: its transition
 constexpr size_t kEdgeFade = 22;    // 2 ms, on edges that are not on a mark
 // A period this share as loud as the loudest one of the unit is still part
-// of its steady vowel.
-constexpr float kSteadyShare = 0.5f;
+// of its vowel (-14 dB): the turn toward the carrier's nasal is kept, a
+// fall into silence is not.
+constexpr float kSteadyShare = 0.2f;
 // The last samples before a mark are tapered, so that an edge followed by
 // silence (a pause, a stop's closure) does not stop the waveform dead.
 constexpr size_t kTaper = 22;          // 2 ms
@@ -243,8 +244,8 @@ UnitCut findUnitCut(const std::vector<float>& x, size_t begin, size_t stop, bool
     loudness.push_back(static_cast<float>(std::sqrt(sum / double(marks[i] - marks[i - 1]))));
     loudest = std::max(loudest, loudness.back());
   }
-  // The steady vowel ends at the last period still near full loudness: the
-  // fall after it is the carrier's decay into its next consonant.
+  // The vowel ends at the last period still loud enough: what falls below
+  // that is the carrier's decay into its next consonant.
   for (size_t i = inside.size(); i-- > 0;) {
     if (vowelEnd && loudness[i] < kSteadyShare * loudest) continue;
     if (!vowelEnd && target - inside[i] > kUnitPeriod * 3 / 2) break;
@@ -278,7 +279,7 @@ std::vector<float> toUnitRate(const Rendering& r) {
 
 ShapedUnit cutUnit(const Rendering& r, size_t firstPhoneme, size_t tailPhonemes, bool stressed) {
   size_t carrierEnd = r.phonemeNames.size();
-  while (carrierEnd > 0 && r.phonemeNames[carrierEnd - 1] != "p") --carrierEnd;
+  while (carrierEnd > 0 && r.phonemeNames[carrierEnd - 1] != kCarrierLastConsonant) --carrierEnd;
   if (carrierEnd < tailPhonemes + 2 || r.sampleRate <= 0) return {};
   const size_t endPhoneme = carrierEnd - 1 - tailPhonemes;
   if (firstPhoneme >= endPhoneme) return {};

@@ -45,8 +45,14 @@ struct ShapedUnit {
   bool voiced = false;         // ends on a pitch mark
 };
 
+// The consonant of the carrier's last syllable, after the unit: a nasal, so
+// that a vowel runs on into the turn toward the next consonant that running
+// speech has before nearly every consonant, voiced throughout instead of
+// falling into a closure; dental, as most Portuguese consonants are.
+constexpr const char* kCarrierLastConsonant = "n";
+
 // The unit cut from phoneme firstPhoneme to tailPhonemes phonemes before the
-// last "p" of the carrier word, with the stress periods made from its last one
+// last kCarrierLastConsonant of the carrier word, with the stress periods made from its last one
 // appended when it ends voiced and stressed is asked for. Edges that are
 // not on a pitch mark are faded.
 ShapedUnit cutUnit(const Rendering& r, size_t firstPhoneme, size_t tailPhonemes, bool stressed);
