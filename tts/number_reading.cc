@@ -1,45 +1,15 @@
 // Numbers read as Portuguese words: cardinals up to fifteen digits, ordinals,
 // digit strings with hyphens, leading zeros and the thousands point.
 #include <array>
-#include <cstdio>
 #include <string>
 
+#include "platform/number_names.h"
 #include "tts/normalise.h"
 #include "tts/text_file.h"
 
 namespace lq::tts {
 
 namespace {
-
-constexpr std::array<const char*, 10> kUnits = {"zero",  "um",   "dois", "tr\xEAs", "quatro",
-                                                "cinco", "seis", "sete", "oito",    "nove"};
-constexpr std::array<const char*, 10> kTeens = {"dez",      "onze",    "doze",      "treze",
-                                                "quatorze", "quinze",  "dezesseis", "dezessete",
-                                                "dezoito",  "dezenove"};
-constexpr std::array<const char*, 10> kTens = {"",
-                                               "",
-                                               "vinte",
-                                               "trinta",
-                                               "quarenta",
-                                               "cinq\xFC"
-                                               "enta",
-                                               "sessenta",
-                                               "setenta",
-                                               "oitenta",
-                                               "noventa"};
-constexpr std::array<const char*, 10> kHundreds = {
-    "cem",        "cento",      "duzentos",   "trezentos",  "quatrocentos",
-    "quinhentos", "seiscentos", "setecentos", "oitocentos", "novecentos"};
-constexpr std::array<const char*, 5> kScaleOne = {"trilh\xE3o ", "bilh\xE3o ", "milh\xE3o ", "mil ",
-                                                  ""};
-constexpr std::array<const char*, 5> kScaleMany = {
-    "trilh\xF5"
-    "es ",
-    "bilh\xF5"
-    "es ",
-    "milh\xF5"
-    "es ",
-    "mil ", ""};
 
 constexpr std::array<const char*, 10> kOrdinalUnits = {"",       "primeiro", "segundo", "terceiro",
                                                        "quarto", "quinto",   "sexto",   "s\xE9timo",
@@ -70,25 +40,6 @@ bool isDigit(char c) {
   return c >= '0' && c <= '9';
 }
 
-std::string groupWords(char h, char t, char u) {
-  if (h == '0' && t == '0' && u == '0') return "";
-  if (h == '1' && t == '0' && u == '0') return "cem";
-  std::string words;
-  if (h != '0') {
-    words = kHundreds[h - '0'];
-    if (t == '0' && u == '0') return words;
-    words += " e ";
-  }
-  if (t == '1') return words + kTeens[u - '0'];
-  if (t >= '2') {
-    words += kTens[t - '0'];
-    if (u == '0') return words;
-    words += " e ";
-  }
-  if (u >= '1') words += kUnits[u - '0'];
-  return words;
-}
-
 std::string ordinalWord(const char* masculine, Gender gender) {
   std::string word = masculine;
   if (gender == Gender::kFeminine && !word.empty()) word.back() = 'a';
@@ -98,29 +49,7 @@ std::string ordinalWord(const char* masculine, Gender gender) {
 }  // namespace
 
 std::string cardinalWords(uint64_t value) {
-  if (value == 0) return "zero";
-  char digits[32];
-  std::snprintf(digits, sizeof digits, "%015llu", static_cast<unsigned long long>(value));
-  std::array<std::string, 5> groups;
-  int last = -1;
-  for (int i = 0; i < 5; ++i) {
-    const char* g = digits + 3 * i;
-    groups[i] = groupWords(g[0], g[1], g[2]);
-    if (i < 4 && !groups[i].empty()) {
-      const bool one = g[0] == '0' && g[1] == '0' && g[2] == '1';
-      groups[i] += std::string(" ") + (one ? kScaleOne[i] : kScaleMany[i]);
-    }
-    if (!groups[i].empty()) last = i;
-  }
-  std::string result;
-  bool earlier = false;
-  for (int i = 0; i <= last; ++i) {
-    if (i == last && earlier) result += "e ";
-    result += groups[i];
-    earlier = earlier || !groups[i].empty();
-  }
-  if (result.starts_with("um mil") && !result.starts_with("um milh")) result.erase(0, 3);
-  return result;
+  return cardinalNumberWords(value, NumberSpelling::kWritten);
 }
 
 std::string ordinalWords(uint64_t value, Gender gender) {
@@ -142,7 +71,8 @@ namespace {
 std::string digitString(std::string_view text, size_t& pos) {
   std::string words;
   while (pos < text.size() && (isDigit(text[pos]) || text[pos] == '-')) {
-    words += std::string(" ") + (text[pos] == '-' ? "tra\xE7o" : kUnits[text[pos] - '0']);
+    words += std::string(" ") +
+             (text[pos] == '-' ? "tra\xE7o" : digitWord(text[pos] - '0', NumberSpelling::kWritten));
     ++pos;
   }
   return words;
