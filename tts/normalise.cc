@@ -34,23 +34,6 @@ bool isDigit(unsigned char c) {
   return c >= '0' && c <= '9';
 }
 
-bool isKeptMark(unsigned char c) {
-  switch (c) {
-    case ' ':
-    case '!':
-    case '(':
-    case ')':
-    case ',':
-    case '.':
-    case ':':
-    case ';':
-    case '?':
-      return true;
-    default:
-      return false;
-  }
-}
-
 unsigned char at(std::string_view text, size_t i) {
   return i < text.size() ? static_cast<unsigned char>(text[i]) : 0;
 }
@@ -128,6 +111,22 @@ bool isTextConsonant(unsigned char c) {
          upper != 'U';
 }
 
+bool isPauseMark(unsigned char c) {
+  switch (c) {
+    case '!':
+    case '(':
+    case ')':
+    case ',':
+    case '.':
+    case ':':
+    case ';':
+    case '?':
+      return true;
+    default:
+      return false;
+  }
+}
+
 std::string normaliseText(const Abbreviations& abbreviations, std::string_view text) {
   if (text.size() == 1) return charName(at(text, 0));
   std::string out;
@@ -150,7 +149,7 @@ std::string normaliseText(const Abbreviations& abbreviations, std::string_view t
     } else if (c == '.' && p + 1 < text.size() && at(text, p + 1) != ' ') {
       out += " ponto ";
       ++p;
-    } else if (isKeptMark(c)) {
+    } else if (c == ' ' || isPauseMark(c)) {
       out += static_cast<char>(c);
       ++p;
     } else if (c == '\t' || c == '\n' || c == '\r') {

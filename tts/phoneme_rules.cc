@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "tts/normalise.h"
 #include "tts/stress.h"
 
 namespace lq::tts {
@@ -155,38 +156,13 @@ std::string field(std::string_view line, size_t& pos, char delimiter, size_t wid
   return text.substr(0, width);
 }
 
-void pauseSymbol(unsigned char mark, Lines& out) {
-  switch (mark) {
-    case '!':
-    case '(':
-    case ')':
-    case ',':
-    case '.':
-    case ':':
-    case ';':
-    case '?':
-      out.push_back(std::string("_") + static_cast<char>(mark));
-      break;
-    default:
-      break;
-  }
+// A blank between words pauses nothing; a mark becomes its pause symbol.
+bool isPunctuationToken(unsigned char first) {
+  return first == ' ' || isPauseMark(first);
 }
 
-bool isPunctuationToken(unsigned char first) {
-  switch (first) {
-    case ' ':
-    case '!':
-    case '(':
-    case ')':
-    case ',':
-    case '.':
-    case ':':
-    case ';':
-    case '?':
-      return true;
-    default:
-      return false;
-  }
+void pauseSymbol(unsigned char mark, Lines& out) {
+  if (isPauseMark(mark)) out.push_back(std::string("_") + static_cast<char>(mark));
 }
 
 }  // namespace
