@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "diphone/diphone.h"
+#include "diphone/diphone_chars.h"
 #include "diphone/diphone_units.h"
 
 namespace lq::diphone {
@@ -12,34 +13,19 @@ namespace {
 constexpr size_t kMaxToken = 40;
 constexpr size_t kMaxSyllable = 12;
 
+bool isGlide(char c) {
+  return c == 'w' || c == 'y';
+}
+// The notation's vowels are the translation's vowel letters and the glides.
 bool isVowel(char c) {
-  switch (c) {
-    case 'A':
-    case 'E':
-    case 'I':
-    case 'O':
-    case 'U':
-    case 'a':
-    case 'e':
-    case 'i':
-    case 'o':
-    case 'u':
-    case 'w':
-    case 'y':
-      return true;
-    default:
-      return false;
-  }
+  return isRuleVowel(static_cast<unsigned char>(c)) || isGlide(c);
 }
 
 bool isConsonant(char c) {
   return c >= 'a' && c <= 'z' && !isVowel(c) && c != 'h';
 }
 
-bool isGlide(char c) {
-  return c == 'w' || c == 'y';
-}
-bool isMark(char c) {
+bool isNotationMark(char c) {
   return c == '^' || c == '~';
 }
 bool isStressed(char c) {
@@ -82,7 +68,7 @@ bool splitGlide(std::string_view t, double factor) {
     speakSyllable(t.substr(n - 2), factor);
     return true;
   }
-  if (!isMark(t[n - 2])) return false;
+  if (!isNotationMark(t[n - 2])) return false;
   if (n > 3) {
     if (t[n - 2] == '~') {
       splitToken(std::string(t.substr(0, n - 2)) + "^", 0.6);
