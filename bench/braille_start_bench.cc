@@ -7,17 +7,11 @@
 #include <cstdio>
 #include <vector>
 
+#include "bench/timing.h"
 #include "braille/braille_client.h"
 #include "braille/braille_display.h"
 
-namespace {
-
-double msSince(std::chrono::steady_clock::time_point start) {
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-      .count();
-}
-
-}  // namespace
+using lq::bench::msSince;
 
 int main() {
   constexpr int kStarts = 200;

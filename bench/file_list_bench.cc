@@ -9,16 +9,10 @@
 #include <fstream>
 #include <string>
 
+#include "bench/timing.h"
 #include "files/file_list.h"
 
-namespace {
-
-double msSince(std::chrono::steady_clock::time_point start) {
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-      .count();
-}
-
-}  // namespace
+using lq::bench::msSince;
 
 int main() {
   constexpr int kFiles = 20000;

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/timed_device.h"
 #include "platform/event_loop.h"
 #include "sapi/server_switch.h"
 #include "sapi/speechd_bridge.h"
@@ -24,39 +25,10 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-struct Moments {
-  Clock::time_point firstWrite, reset;
-  bool wrote = false, wasReset = false;
-};
-
-// The paced device, noting its first buffer and its silencing.
-class TimedDevice : public lq::sound::WaveDevice {
- public:
-  explicit TimedDevice(Moments& m) : moments_(m), inner_(lq::sound::makePacedDevice()) {}
-  int open(const lq::sound::WaveFormat& format) override { return inner_->open(format); }
-  void close() override { inner_->close(); }
-  int write(const uint8_t* data, size_t length) override {
-    if (!moments_.wrote) moments_.firstWrite = Clock::now();
-    moments_.wrote = true;
-    return inner_->write(data, length);
-  }
-  lq::sound::DeviceProgress update() override { return inner_->update(); }
-  void reset() override {
-    if (!moments_.wasReset) moments_.reset = Clock::now();
-    moments_.wasReset = true;
-    inner_->reset();
-  }
-
- private:
-  Moments& moments_;
-  std::unique_ptr<lq::sound::WaveDevice> inner_;
-};
-
-double ms(Clock::duration d) {
-  return std::chrono::duration<double, std::milli>(d).count();
-}
+using lq::bench::Clock;
+using lq::bench::DeviceMoments;
+using lq::bench::ms;
+using lq::bench::TimedDevice;
 
 void report(const char* what, std::vector<double> values) {
   if (values.empty()) return;
@@ -72,7 +44,7 @@ const char* kText =
 
 // One text; a key arrives delayMs after serverSpeak.
 bool espeakTrial(int delayMs, double& toFirstSound, double& keyToSilence) {
-  Moments moments;
+  DeviceMoments moments;
   lq::sound::useWaveDevice(std::make_unique<TimedDevice>(moments), "tempo");
   const int timer = timerfd_create(CLOCK_MONOTONIC, TFD_CLOEXEC);
   bool key = false;

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/timed_device.h"
 #include "platform/text_encoding.h"
 #include "speech/speech.h"
 #include "speech/speech_output.h"
@@ -21,30 +22,10 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-struct FirstWrite {
-  Clock::time_point at;
-  bool seen = false;
-};
-
-class TimedDevice : public lq::sound::WaveDevice {
- public:
-  explicit TimedDevice(FirstWrite& first) : first_(first), inner_(lq::sound::makePacedDevice()) {}
-  int open(const lq::sound::WaveFormat& format) override { return inner_->open(format); }
-  void close() override { inner_->close(); }
-  int write(const uint8_t* data, size_t length) override {
-    if (!first_.seen) first_.at = Clock::now();
-    first_.seen = true;
-    return inner_->write(data, length);
-  }
-  lq::sound::DeviceProgress update() override { return inner_->update(); }
-  void reset() override { inner_->reset(); }
-
- private:
-  FirstWrite& first_;
-  std::unique_ptr<lq::sound::WaveDevice> inner_;
-};
+using lq::bench::Clock;
+using lq::bench::DeviceMoments;
+using lq::bench::ms;
+using lq::bench::TimedDevice;
 
 double median(std::vector<double> v) {
   std::sort(v.begin(), v.end());
@@ -55,7 +36,7 @@ double median(std::vector<double> v) {
 
 int main(int argc, char** argv) {
   const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 20;
-  FirstWrite first;
+  DeviceMoments first;
   lq::sound::useWaveDevice(std::make_unique<TimedDevice>(first), "tempo");
   lq::speech::speechStart(0, "");
   const std::vector<std::string> texts = {"Nome do arquivo a juntar: ", "Ok", "1520",
@@ -63,14 +44,13 @@ int main(int argc, char** argv) {
   for (const auto& text : texts) {
     std::vector<double> delays;
     for (int i = 0; i < rounds; ++i) {
-      first = FirstWrite{};
+      first = DeviceMoments{};
       // Stop as soon as the first buffer is out: what is measured is the
       // time to start talking, not the length of the text.
-      lq::sound::setKeyWaitingTest([&first] { return first.seen; });
+      lq::sound::setKeyWaitingTest([&first] { return first.wrote; });
       const auto start = Clock::now();
       lq::speech::speak(text);
-      if (first.seen)
-        delays.push_back(std::chrono::duration<double, std::milli>(first.at - start).count());
+      if (first.wrote) delays.push_back(ms(first.firstWrite - start));
       lq::sound::setKeyWaitingTest({});
       lq::sound::stopSound();
     }

@@ -17,51 +17,17 @@
 #include <string>
 #include <vector>
 
-#include "wav/wav_header.h"
+#include "bench/timed_device.h"
 #include "platform/event_loop.h"
 #include "speech/wave_out.h"
+#include "wav/wav_header.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-using lq::sound::DeviceProgress;
-using lq::sound::WaveDevice;
-using lq::sound::WaveFormat;
-
-struct Moments {
-  Clock::time_point firstWrite;
-  Clock::time_point reset;
-  bool wrote = false;
-  bool wasReset = false;
-};
-
-// The paced device, noting when the first buffer arrives and when it is
-// silenced.
-class TimedDevice : public WaveDevice {
- public:
-  TimedDevice(Moments& moments) : moments_(moments), inner_(lq::sound::makePacedDevice()) {}
-  int open(const WaveFormat& format) override { return inner_->open(format); }
-  void close() override { inner_->close(); }
-  int write(const uint8_t* data, size_t length) override {
-    if (!moments_.wrote) moments_.firstWrite = Clock::now();
-    moments_.wrote = true;
-    return inner_->write(data, length);
-  }
-  DeviceProgress update() override { return inner_->update(); }
-  void reset() override {
-    if (!moments_.wasReset) moments_.reset = Clock::now();
-    moments_.wasReset = true;
-    inner_->reset();
-  }
-
- private:
-  Moments& moments_;
-  std::unique_ptr<WaveDevice> inner_;
-};
-
-double ms(Clock::duration d) {
-  return std::chrono::duration<double, std::milli>(d).count();
-}
+using lq::bench::Clock;
+using lq::bench::DeviceMoments;
+using lq::bench::ms;
+using lq::bench::TimedDevice;
 
 std::string writeSoundFile() {
   char pattern[] = "/tmp/lq-wave-bench-XXXXXX";
@@ -87,7 +53,7 @@ struct Trial {
 
 // Plays the file; a key arrives delayMs after the call.
 bool runTrial(const std::string& file, int delayMs, Trial& trial) {
-  Moments moments;
+  DeviceMoments moments;
   lq::sound::useWaveDevice(std::make_unique<TimedDevice>(moments), "tempo");
   const int timer = timerfd_create(CLOCK_MONOTONIC, TFD_CLOEXEC);
   bool keyQueued = false;
