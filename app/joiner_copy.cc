@@ -26,19 +26,6 @@ size_t copyBatch(int src, int dst, size_t count) {
   return done;
 }
 
-// Writes count bytes; returns how many reached the file before it refused
-// the rest, so that they can be kept.
-size_t writeCounted(int fd, const uint8_t* from, size_t count) {
-  size_t done = 0;
-  while (done < count) {
-    const ssize_t n = write(fd, from + done, count - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    done += static_cast<size_t>(n);
-  }
-  return done;
-}
-
 }  // namespace
 
 CopyOutcome copySamples(int src, int dst, uint32_t count, std::vector<uint8_t>& buffer,

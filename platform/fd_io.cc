@@ -17,15 +17,19 @@ size_t readFully(int fd, uint8_t* into, size_t count) {
   return done;
 }
 
-bool writeFully(int fd, const uint8_t* from, size_t count) {
+size_t writeCounted(int fd, const uint8_t* from, size_t count) {
   size_t done = 0;
   while (done < count) {
     const ssize_t n = write(fd, from + done, count - done);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
+    if (n <= 0) break;
     done += static_cast<size_t>(n);
   }
-  return true;
+  return done;
+}
+
+bool writeFully(int fd, const uint8_t* from, size_t count) {
+  return writeCounted(fd, from, count) == count;
 }
 
 }  // namespace lq
