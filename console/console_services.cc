@@ -15,12 +15,6 @@ namespace {
 
 constexpr size_t kTitleMax = 140;
 
-std::string_view trimBlanks(std::string_view text) {
-  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-  return text;
-}
-
 void playTone(int frequency, int milliseconds) {
   startTone(frequency);
   waitMs(milliseconds);

@@ -5,18 +5,13 @@
 #include "platform/ini.h"
 #include "platform/ini_file.h"
 #include "platform/ini_text.h"
+#include "platform/text_encoding.h"
 
 namespace lq::console {
 namespace {
 
 constexpr char kVideo[] = "VIDEO";
 constexpr size_t kMaxValue = 80;
-
-std::string_view trimBlanks(std::string_view text) {
-  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-  return text;
-}
 
 // A whole decimal number with an optional sign and nothing else around it.
 std::optional<int> wholeNumber(std::string_view text) {

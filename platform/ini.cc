@@ -111,14 +111,6 @@ std::string expandMacros(const std::string& value) {
   return out;
 }
 
-std::string trimmedBlanks(std::string_view text) {
-  size_t first = 0;
-  size_t last = text.size();
-  while (first < last && text[first] == ' ') ++first;
-  while (last > first && text[last - 1] == ' ') --last;
-  return std::string(text.substr(first, last - first));
-}
-
 }  // namespace
 
 std::string suiteDataDir() {
@@ -144,7 +136,7 @@ std::string iniRead(std::string_view section, std::string_view key) {
 
 std::string iniReadDefault(std::string_view section, std::string_view key,
                            std::string_view defaultValue) {
-  std::string value = trimmedBlanks(iniRead(section, key));
+  std::string value(trimBlanks(iniRead(section, key)));
   if (!value.empty()) return value;
   iniWrite(section, key, defaultValue);
   return std::string(defaultValue);

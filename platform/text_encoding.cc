@@ -112,4 +112,10 @@ unsigned char upperLatin1(unsigned char c) {
   return c;
 }
 
+std::string_view trimBlanks(std::string_view text) {
+  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  return text;
+}
+
 }  // namespace lq

@@ -37,4 +37,7 @@ inline unsigned char upperAscii(unsigned char c) {
 // (the division sign and y-diaeresis included, as the letter tables expect).
 unsigned char upperLatin1(unsigned char c);
 
+// The text without the spaces at either end; tabs and other controls stay.
+std::string_view trimBlanks(std::string_view text);
+
 }  // namespace lq

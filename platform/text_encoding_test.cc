@@ -41,5 +41,12 @@ TEST(TextEncoding, UpperLatin1) {
   EXPECT_EQ(upperLatin1(0xB5), 0xB5);
 }
 
+TEST(TextEncoding, TrimBlanksTakesOnlySpacesFromTheEnds) {
+  EXPECT_EQ(trimBlanks("  a b  "), "a b");
+  EXPECT_EQ(trimBlanks("\ta \r"), "\ta \r");
+  EXPECT_EQ(trimBlanks("   "), "");
+  EXPECT_EQ(trimBlanks(""), "");
+}
+
 }  // namespace
 }  // namespace lq
