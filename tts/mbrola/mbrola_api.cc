@@ -25,10 +25,6 @@ int fail(int code, std::string text) {
   return code;
 }
 
-namespace {
-
-// Copies text into a caller's buffer of length bytes, cut and
-// zero-terminated; returns the length of the whole text.
 int copyOut(const std::string& text, char* buffer, int length) {
   if (buffer && length > 0) {
     const size_t n = std::min(text.size(), static_cast<size_t>(length - 1));
@@ -37,6 +33,8 @@ int copyOut(const std::string& text, char* buffer, int length) {
   }
   return static_cast<int>(text.size());
 }
+
+namespace {
 
 // Samples of the voice's rate become samples of the output rate.
 void moveToOutput(LibraryState& s) {

@@ -1,7 +1,5 @@
 // The input side of libmbrola.so: lines written in pieces, the phone
 // objects, and what the voice tells about itself.
-#include <algorithm>
-#include <cstring>
 #include <set>
 #include <string>
 
@@ -85,12 +83,7 @@ int getDatabaseInfo_MBR(char* buffer, int length, int index) {
   } else {
     return 0;
   }
-  if (buffer && length > 0) {
-    const size_t n = std::min(text.size(), static_cast<size_t>(length - 1));
-    std::memcpy(buffer, text.data(), n);
-    buffer[n] = '\0';
-  }
-  return static_cast<int>(text.size());
+  return copyOut(text, buffer, length);
 }
 
 MbrPhone* init_Phone(const char* name, float milliseconds) {

@@ -33,6 +33,9 @@ void resetLibraryState();
 
 // Records an error and returns its number.
 int fail(int code, std::string text);
+// Copies text into a caller's buffer of length bytes, cut and
+// zero-terminated; returns the length of the whole text.
+int copyOut(const std::string& text, char* buffer, int length);
 
 // The voice at path with renames and clones applied; false with the error
 // recorded.
