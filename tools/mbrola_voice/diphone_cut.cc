@@ -4,6 +4,8 @@
 #include <cmath>
 #include <vector>
 
+#include "tools/mbrola_voice/level_match.h"
+
 namespace lq::mbrolavoice {
 namespace {
 
@@ -12,13 +14,6 @@ const char* kContext = "a";
 
 size_t phonemeEnd(const Carrier& c, size_t index) {
   return index + 1 < c.starts.size() ? c.starts[index + 1] : c.speechEnd;
-}
-
-double rmsOf(const std::vector<float>& x, size_t from, size_t to) {
-  to = std::min(to, x.size());
-  double sum = 0;
-  for (size_t i = from; i < to; ++i) sum += double(x[i]) * x[i];
-  return to > from ? std::sqrt(sum / double(to - from)) : 0;
 }
 
 // Where a plosive really begins: espeak-ng's event marks its release, and

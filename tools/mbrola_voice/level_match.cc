@@ -9,20 +9,13 @@ namespace {
 
 constexpr double kQuiet = 0.003;  // edges quieter than this keep their level
 
-double rms(const std::vector<float>& x, size_t from, size_t to) {
-  to = std::min(to, x.size());
-  double sum = 0;
-  for (size_t i = from; i < to; ++i) sum += double(x[i]) * x[i];
-  return to > from ? std::sqrt(sum / double(to - from)) : 0;
-}
-
 double startLevel(const LevelUnit& u) {
-  return rms(*u.samples, 0, size_t(2 * u.period));
+  return rmsOf(*u.samples, 0, size_t(2 * u.period));
 }
 
 double endLevel(const LevelUnit& u) {
   const size_t n = u.samples->size(), span = size_t(2 * u.period);
-  return rms(*u.samples, n > span ? n - span : 0, n);
+  return rmsOf(*u.samples, n > span ? n - span : 0, n);
 }
 
 double median(std::vector<double> v) {
@@ -37,6 +30,13 @@ double gainFor(double reference, double level) {
 }
 
 }  // namespace
+
+double rmsOf(const std::vector<float>& x, size_t from, size_t to) {
+  to = std::min(to, x.size());
+  double sum = 0;
+  for (size_t i = from; i < to; ++i) sum += double(x[i]) * x[i];
+  return to > from ? std::sqrt(sum / double(to - from)) : 0;
+}
 
 void matchLevels(std::vector<LevelUnit>& units) {
   std::map<std::string, std::vector<double>> levels;

@@ -3,6 +3,7 @@
 // loudness: each diphone gets a gain ramp from its start to its end.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,10 @@ struct LevelUnit {
   std::vector<float>* samples;
   double period;  // samples over which the edge levels are measured
 };
+
+// The root mean square of x[from, to), to cut at the end of x; 0 when that
+// holds nothing.
+double rmsOf(const std::vector<float>& x, size_t from, size_t to);
 
 void matchLevels(std::vector<LevelUnit>& units);
 
