@@ -34,7 +34,11 @@ With --breakdown it also tells where the distance lies:
            before its 8-bit conversion (build/tools/diphone_voice/diphone_voice
            --float), the recorded sounds and pauses as they are
 
-  bench/voice_bench.py [--tempos C,S,I] [--breakdown] [LABEL=DATA_FOLDER ...]
+  bench/voice_bench.py [--tempos C,S,I] [--breakdown] [--sentences FILE]
+                       [LABEL=DATA_FOLDER ...]
+
+--sentences speaks the lines of FILE instead (bench/voice_sentences_held_out.txt
+holds sentences that no choice of the voice was measured on).
 
 A data folder is a share/loquax (with som/difones and som/letras); the
 default is the build's own. Give two to see before and after, for example
@@ -424,15 +428,18 @@ def quantisation_cost(refs):
 
 def main(argv):
     tempos, breakdown = "400,0,100", False
-    while argv and argv[0] in ("--tempos", "--breakdown"):
+    sentences_file = os.path.join(ROOT, "bench", "voice_sentences.txt")
+    while argv and argv[0] in ("--tempos", "--breakdown", "--sentences"):
         if argv[0] == "--breakdown":
             breakdown, argv = True, argv[1:]
-        elif len(argv) >= 2:
+        elif len(argv) < 2:
+            sys.exit("%s needs a value" % argv[0])
+        elif argv[0] == "--tempos":
             tempos, argv = argv[1], argv[2:]
         else:
-            sys.exit("--tempos needs CUT,MINIMUM,PAUSE")
+            sentences_file, argv = argv[1], argv[2:]
     datas = [a.split("=", 1) for a in argv] or [["build", os.path.join(ROOT, "build/share/loquax")]]
-    with open(os.path.join(ROOT, "bench", "voice_sentences.txt"), encoding="utf-8") as f:
+    with open(sentences_file, encoding="utf-8") as f:
         sentences = [line.strip() for line in f if line.strip()]
     with tempfile.TemporaryDirectory() as folder:
         refs = [espeak(s, folder) for s in sentences]

@@ -74,7 +74,7 @@ const Golden kGolden[] = {
     {"muito", "[ m/U~/y/ t/u]", "exception muito: nasal diphthong"},
     {"porque", "[ p/O^/r/ k/i]", "exception porque=porke: stress on o"},
     {"ok", "[ o^/ k/E^/y]", "exception ok: stress written in the respelling"},
-    {"depois", "[ dj/i/ p/O/y/s]", "exception depois"},
+    {"depois", "[ dj/i/ p/O^/y/s]", "exception depois (closed o)"},
     {"\xEDmpar", "[I~/ p/a/r]", "(I'M)[: accented vowel before m and a consonant"},
     {"obrigado", "[ o^/ b/ r/i/ g/A/ d/u]", "(B)= b before r (cluster)"},
     {"tchau", "[ t/ ch/A/w]", "(TCH): t and ch"},

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -314,6 +315,38 @@ TEST(UnitCut, StressPeriodsAreShorterWithoutRaisingTheFormants) {
     const double steady = formantCentre(unit.samples, plainEnd - 4 * kUnitPeriod, plainEnd);
     const double stressed = formantCentre(unit.samples, plainEnd, n - kTaperSamples);
     EXPECT_NEAR(stressed / steady, 1.0, 0.03) << formant << " Hz";
+  }
+}
+
+// The share of the energy of s[from, to) that lies below 600 Hz.
+double lowShare(const std::vector<float>& s, size_t from, size_t to) {
+  double low = 0, total = 0;
+  for (double f = 25; f < 5500; f += 25) {
+    double re = 0, im = 0;
+    for (size_t i = from; i < to; ++i) {
+      const double phase = 2 * std::numbers::pi * f * static_cast<double>(i - from) / 11025;
+      re += s[i] * std::cos(phase), im += s[i] * std::sin(phase);
+    }
+    (f < 600 ? low : total) += re * re + im * im;
+  }
+  return low / (low + total);
+}
+
+TEST(BuiltVoice, NasalVowelsEndInTheirMurmur) {
+  // "$BOTIL" ("bom") ends in a nasal murmur, nearly all of it below 600 Hz;
+  // the same syllable without the nasal ("$BO") does not. (A plain "u" is
+  // too low a vowel to tell apart this way.)
+  std::map<std::string, std::vector<float>> byName;
+  for (BuiltUnit& u : builtUnits()) byName[u.name] = std::move(u.samples);
+  for (const char* oral : {"$A", "$BO", "$SE", "$TI", "$LE", "$KA", "$DO"}) {
+    const std::string nasal = std::string(oral) + "TIL";
+    ASSERT_TRUE(byName.count(oral) && byName.count(nasal)) << oral;
+    const auto endShare = [&](const std::vector<float>& s) {
+      const size_t end = s.size() - kStressSamples - kTaperSamples;  // before the stress
+      return lowShare(s, end - 275, end);                            // its last 25 ms
+    };
+    EXPECT_GT(endShare(byName[nasal]), 0.9) << nasal;
+    EXPECT_LT(endShare(byName[oral]), endShare(byName[nasal]) - 0.1) << oral;
   }
 }
 

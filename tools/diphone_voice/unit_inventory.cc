@@ -20,11 +20,14 @@ constexpr Pair kOnsets[] = {
     {"KW", "kw"}, {"GW", "gw"}, {"Y", "j"},  {"W", "w"},
 };
 
-// Vowels: plain (open e and o), closed ("CIRC") and nasal ("TIL").
+// Vowels: plain (open e and o), closed ("CIRC") and nasal ("TIL"). A nasal
+// vowel ends in the nasal murmur it has before a consonant or a pause in
+// running speech ("campo", "bom", "sim"), the same murmur the synthesizer
+// adds with "$NN" when a nasal unit is missing.
 constexpr Pair kNuclei[] = {
-    {"A", "a"},     {"E", "E"},     {"I", "i"},     {"O", "O"},     {"U", "u"},
-    {"ACIRC", "&"}, {"ECIRC", "e"}, {"ICIRC", "i"}, {"OCIRC", "o"}, {"UCIRC", "u"},
-    {"ATIL", "&~"}, {"ETIL", "e~"}, {"ITIL", "i~"}, {"OTIL", "o~"}, {"UTIL", "u~"},
+    {"A", "a"},      {"E", "E"},      {"I", "i"},      {"O", "O"},      {"U", "u"},
+    {"ACIRC", "&"},  {"ECIRC", "e"},  {"ICIRC", "i"},  {"OCIRC", "o"},  {"UCIRC", "u"},
+    {"ATIL", "&~N"}, {"ETIL", "e~N"}, {"ITIL", "i~N"}, {"OTIL", "o~N"}, {"UTIL", "u~N"},
 };
 
 // Vowel and glide: "$AW" is "aw", "$EYCIRC" a closed "ey", "$AWTIL" "ão".
