@@ -156,6 +156,20 @@ Samples scaleSoftly(const Samples& in, double gain) {
   return out;
 }
 
+void releaseIntoSilence(Samples& unit, float silence) {
+  constexpr size_t kFlatRun = 20;  // 1.8 ms of silence
+  constexpr size_t kRelease = 11;  // 1 ms
+  size_t quiet = 0;                // silent samples in a row up to here
+  for (size_t i = 0; i < unit.size(); ++i) {
+    quiet = std::fabs(unit[i]) < silence ? quiet + 1 : 0;
+    if (quiet != kFlatRun) continue;
+    const size_t stop = i + 1 - kFlatRun;  // the first silent sample
+    if (stop == 0 || std::fabs(unit[stop - 1]) < silence / 4) continue;
+    for (size_t k = 1; k <= std::min(kRelease, stop); ++k)
+      unit[stop - k] *= static_cast<float>(k - 1) / static_cast<float>(kRelease);
+  }
+}
+
 std::vector<uint8_t> toUnsigned8(const Samples& in) {
   std::vector<uint8_t> out(in.size());
   for (size_t i = 0; i < in.size(); ++i) {

@@ -35,6 +35,14 @@ Samples levelLoudness(const Samples& in, uint32_t rate);
 // Multiplies by gain through the same soft limiter.
 Samples scaleSoftly(const Samples& in, double gain);
 
+// Where a sound stops into digital silence (a stop's burst before the gap
+// that precedes its vowel, the pause between two words of a name), its last
+// millisecond is faded so that the waveform does not stop dead. silence is
+// the level below which a sample counts as silent: kEightBitSilence for
+// sound that is then converted to 8 bits.
+constexpr float kEightBitSilence = 1.5f / 128;
+void releaseIntoSilence(Samples& unit, float silence);
+
 // Rounds to unsigned 8 bits, 128 being silence; out-of-range values clip.
 std::vector<uint8_t> toUnsigned8(const Samples& in);
 

@@ -69,6 +69,7 @@ std::vector<uint8_t> buildSound(const SoundEntry& entry, const Renderer& render,
     error = entryError(entry, "the sound came out silent");
     return {};
   }
+  releaseIntoSilence(samples, kEightBitSilence);
   return wavFileImage(toUnsigned8Shaped(samples));
 }
 
