@@ -53,6 +53,12 @@ std::vector<uint8_t> toUnsigned8(const Samples& in);
 // a step is silence, and stays free of noise.
 std::vector<uint8_t> toUnsigned8Shaped(const Samples& in);
 
+// Converts as toUnsigned8Shaped, after easing every place where the sound
+// would stop dead into a gap (releaseIntoSilence, then wherever the 8-bit
+// result still has a sample 6 or more steps from silence followed by 20
+// flat ones): the suite's recorded sounds and voice units never click.
+std::vector<uint8_t> toUnsigned8Eased(Samples in);
+
 // The row and column frequencies of a telephone key ("0"-"9", "*", "#").
 // False for any other character.
 bool dtmfFrequencies(char key, double& low, double& high);

@@ -119,8 +119,7 @@ int main(int argc, char** argv) {
   std::vector<std::vector<float>> levelled;
   for (size_t i = 0; i < cuts.size(); ++i) {
     std::vector<float> unit = dsp::scaleSoftly(cuts[i].samples, gains[i]);
-    dsp::releaseIntoSilence(unit, dsp::kEightBitSilence);
-    units.push_back(dsp::toUnsigned8Shaped(unit));
+    units.push_back(dsp::toUnsigned8Eased(unit));
     if (floats) levelled.push_back(std::move(unit));
   }
   if (floats && !writeFloats(argv[3], levelled)) {
