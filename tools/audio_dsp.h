@@ -35,6 +35,14 @@ Samples levelLoudness(const Samples& in, uint32_t rate);
 // Multiplies by gain through the same soft limiter.
 Samples scaleSoftly(const Samples& in, double gain);
 
+// Where a sound stops into digital silence (a stop's burst before the gap
+// that precedes its vowel, the pause between two words of a name), its last
+// millisecond is faded so that the waveform does not stop dead. silence is
+// the level below which a sample counts as silent: kEightBitSilence for
+// sound that is then converted to 8 bits.
+constexpr float kEightBitSilence = 1.5f / 128;
+void releaseIntoSilence(Samples& unit, float silence);
+
 // Rounds to unsigned 8 bits, 128 being silence; out-of-range values clip.
 std::vector<uint8_t> toUnsigned8(const Samples& in);
 
@@ -44,6 +52,12 @@ std::vector<uint8_t> toUnsigned8(const Samples& in);
 // in every band instead of filling the quiet ones. What is quieter than half
 // a step is silence, and stays free of noise.
 std::vector<uint8_t> toUnsigned8Shaped(const Samples& in);
+
+// Converts as toUnsigned8Shaped, after easing every place where the sound
+// would stop dead into a gap (releaseIntoSilence, then wherever the 8-bit
+// result still has a sample 6 or more steps from silence followed by 20
+// flat ones): the suite's recorded sounds and voice units never click.
+std::vector<uint8_t> toUnsigned8Eased(Samples in);
 
 // The row and column frequencies of a telephone key ("0"-"9", "*", "#").
 // False for any other character.

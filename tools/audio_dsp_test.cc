@@ -121,6 +121,54 @@ TEST(LevelLoudness, BringsSoftAndLoudSoundsToOneLevelWithoutReachingFullScale) {
   EXPECT_EQ(levelLoudness(Samples(100, 0.0f), rate), Samples(100, 0.0f));
 }
 
+TEST(ReleaseIntoSilence, EasesASoundThatStopsDeadIntoAGap) {
+  // A vowel cut off at its loudest by a pause between two words: once in 8
+  // bits, no sample of 6 steps or more may be followed by flat silence.
+  Samples s = sine(220, 0.4, 11025, 300);
+  s.resize(400, 0.0f);  // the gap
+  const Samples more = sine(220, 0.4, 11025, 300);
+  s.insert(s.end(), more.begin(), more.end());
+  const Samples untouched = s;
+  releaseIntoSilence(s, kEightBitSilence);
+  const std::vector<uint8_t> bytes = toUnsigned8Shaped(s);
+  for (size_t i = 0; i + 21 < bytes.size(); ++i) {
+    if (std::abs(bytes[i] - 128) < 6) continue;
+    bool flatAfter = true;
+    for (size_t k = i + 1; k <= i + 20; ++k) flatAfter = flatAfter && std::abs(bytes[k] - 128) <= 1;
+    EXPECT_FALSE(flatAfter) << "dead stop at " << i;
+  }
+  // Only the last millisecond before the gap changes.
+  for (size_t i = 0; i < s.size(); ++i) {
+    if (i >= 289 && i < 300) continue;
+    EXPECT_EQ(s[i], untouched[i]) << i;
+  }
+  EXPECT_LT(std::fabs(s[299]), kEightBitSilence);
+}
+
+TEST(ToUnsigned8Eased, NothingStopsDeadEvenWhereAFaintTailRoundsToSilence) {
+  // A vowel cut off into a tail just above the silence level and then a
+  // gap: in float the tail is sound, once rounded it is flat.
+  Samples s = sine(220, 0.4, 11025, 300);
+  s.insert(s.end(), 30, 1.6f / 128);
+  s.resize(800, 0.0f);
+  const std::vector<uint8_t> plain = toUnsigned8Shaped(s);
+  const std::vector<uint8_t> eased = toUnsigned8Eased(s);
+  const auto deadStops = [](const std::vector<uint8_t>& bytes) {
+    size_t count = 0;
+    for (size_t i = 0; i + 21 < bytes.size(); ++i) {
+      if (std::abs(bytes[i] - 128) < 6) continue;
+      bool flat = true;
+      for (size_t k = i + 1; k <= i + 20; ++k) flat = flat && std::abs(bytes[k] - 128) <= 1;
+      count += flat;
+    }
+    return count;
+  };
+  ASSERT_GT(deadStops(plain), 0u);  // the case this is about
+  EXPECT_EQ(deadStops(eased), 0u);
+  // The vowel itself is left as it was, up to its last millisecond.
+  for (size_t i = 0; i < 280; ++i) EXPECT_EQ(eased[i], plain[i]) << i;
+}
+
 TEST(ToUnsigned8, RoundsAroundTheMidpointAndClips) {
   const Samples in = {0.0f, 1.0f, -1.0f, 0.5f, -0.5f, 0.004f, 2.0f, -2.0f};
   const std::vector<uint8_t> expected = {128, 255, 1, 192, 64, 129, 255, 0};

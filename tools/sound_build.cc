@@ -5,6 +5,7 @@
 #include <iterator>
 #include <set>
 #include <system_error>
+#include <utility>
 
 namespace lq::sounds {
 namespace fs = std::filesystem;
@@ -69,7 +70,7 @@ std::vector<uint8_t> buildSound(const SoundEntry& entry, const Renderer& render,
     error = entryError(entry, "the sound came out silent");
     return {};
   }
-  return wavFileImage(toUnsigned8Shaped(samples));
+  return wavFileImage(toUnsigned8Eased(std::move(samples)));
 }
 
 bool writeSoundFolder(const std::vector<SoundEntry>& entries, const std::string& folder,

@@ -23,8 +23,6 @@ using namespace lq::voice;
 namespace dsp = lq::sounds;
 
 constexpr size_t kMaxUnitSamples = 65535;
-// Below one and a half 8-bit steps a sample is silence once converted.
-constexpr float kEightBitSilence = 1.5f / 128;
 
 void putLe(std::string& out, uint32_t value, int bytes) {
   for (int i = 0; i < bytes; ++i) out += static_cast<char>((value >> (8 * i)) & 0xFF);
@@ -121,8 +119,7 @@ int main(int argc, char** argv) {
   std::vector<std::vector<float>> levelled;
   for (size_t i = 0; i < cuts.size(); ++i) {
     std::vector<float> unit = dsp::scaleSoftly(cuts[i].samples, gains[i]);
-    releaseIntoSilence(unit, kEightBitSilence);
-    units.push_back(dsp::toUnsigned8Shaped(unit));
+    units.push_back(dsp::toUnsigned8Eased(unit));
     if (floats) levelled.push_back(std::move(unit));
   }
   if (floats && !writeFloats(argv[3], levelled)) {

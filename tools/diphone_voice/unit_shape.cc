@@ -256,20 +256,6 @@ UnitCut findUnitCut(const std::vector<float>& x, size_t begin, size_t stop, bool
   return cut;
 }
 
-void releaseIntoSilence(std::vector<float>& unit, float silence) {
-  constexpr size_t kFlatRun = 20;  // 1.8 ms of silence
-  constexpr size_t kRelease = 11;  // 1 ms
-  size_t quiet = 0;                // silent samples in a row up to here
-  for (size_t i = 0; i < unit.size(); ++i) {
-    quiet = std::fabs(unit[i]) < silence ? quiet + 1 : 0;
-    if (quiet != kFlatRun) continue;
-    const size_t stop = i + 1 - kFlatRun;  // the first silent sample
-    if (stop == 0 || std::fabs(unit[stop - 1]) < silence / 4) continue;
-    for (size_t k = 1; k <= std::min(kRelease, stop); ++k)
-      unit[stop - k] *= static_cast<float>(k - 1) / static_cast<float>(kRelease);
-  }
-}
-
 std::vector<float> toUnitRate(const Rendering& r) {
   lq::sounds::Samples wide(r.samples.size());
   for (size_t i = 0; i < wide.size(); ++i) wide[i] = static_cast<float>(r.samples[i]) / 32768.0f;

@@ -57,12 +57,6 @@ constexpr const char* kCarrierLastConsonant = "n";
 // not on a pitch mark are faded.
 ShapedUnit cutUnit(const Rendering& r, size_t firstPhoneme, size_t tailPhonemes, bool stressed);
 
-// Where a sound stops into digital silence inside a unit (a stop's burst
-// before the gap that precedes its vowel), its last millisecond is faded
-// so that the waveform does not stop dead. silence is the level below
-// which a sample counts as silent.
-void releaseIntoSilence(std::vector<float>& unit, float silence);
-
 // Halves a 22050 Hz rendering to 11025 Hz.
 std::vector<float> toUnitRate(const Rendering& r);
 
