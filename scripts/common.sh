@@ -3,6 +3,9 @@
 set -euo pipefail
 
 LQ_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+# Paths below the checkout are given to the compiler cache relative to it,
+# so that every clone of the project, wherever it lies, shares the cache.
+export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$LQ_ROOT}"
 LQ_JOBS="$(nproc 2>/dev/null || echo 2)"
 
 # lq_missing_packages LIST... : the packages of the lists not yet installed.
