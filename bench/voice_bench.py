@@ -66,11 +66,11 @@ def read_wav(path):
     return np.frombuffer(raw, np.int16).astype(np.float64) / 32768
 
 
-def espeak(text, folder):
+def espeak(text, folder, options=()):
     """espeak-ng's rendering at 11025 Hz, unrounded (floats)."""
     wide = os.path.join(folder, "es.wav")
     narrow = os.path.join(folder, "es11.wav")
-    subprocess.run(["espeak-ng", "-v", "pt-br", "-w", wide, text], check=True)
+    subprocess.run(["espeak-ng", "-v", "pt-br", *options, "-w", wide, text], check=True)
     subprocess.run(["sox", wide, "-e", "signed", "-b", "16", "-r", str(RATE), narrow], check=True)
     return read_wav(narrow)
 
@@ -88,18 +88,13 @@ def ours(text, data, folder, tempos):
                     "--juncoes", joins_file, text], check=True, env=env)
     with open(joins_file) as f:
         rows = [line.split() for line in f if line.strip()]
-    ours.names = [row[1] for row in rows]
-    return read_wav(out), [int(row[0]) for row in rows]
+    return read_wav(out), [int(row[0]) for row in rows], [row[1] for row in rows]
 
 
 def espeak_flat(text, folder):
     """espeak-ng's rendering with its pitch range at the lowest, at 11025 Hz."""
-    wide = os.path.join(folder, "flat.wav")
-    narrow = os.path.join(folder, "flat11.wav")
     ssml = '<speak><prosody range="x-low">%s</prosody></speak>' % text
-    subprocess.run(["espeak-ng", "-v", "pt-br", "-m", "-p", "60", "-w", wide, ssml], check=True)
-    subprocess.run(["sox", wide, "-e", "signed", "-b", "16", "-r", str(RATE), narrow], check=True)
-    return read_wav(narrow)
+    return espeak(ssml, folder, ("-m", "-p", "60"))
 
 
 def read_units(data, floats_path):
@@ -136,14 +131,18 @@ def unrounded(raw, joins, names, units):
     return out
 
 
-def distances(x, r):
-    """The distance of every aligned frame pair where r sounds, with the
-    frame of x of each."""
+def aligned(x, r):
+    """The DTW path between x and r, and the distance of every aligned frame
+    pair where r sounds, with the frame of x of each."""
     cx, _ = mel_cepstra(x)
     cr, er = mel_cepstra(r)
     sounding = er > er.max() * 1e-4
-    pairs = [(i, mcd_db(cx[i], cr[j])) for i, j in dtw_path(cx, cr) if sounding[j]]
-    return pairs
+    path = dtw_path(cx, cr)
+    return path, [(i, mcd_db(cx[i], cr[j])) for i, j in path if sounding[j]]
+
+
+def distances(x, r):
+    return [d for _, d in aligned(x, r)[1]]
 
 
 def trim(x):
@@ -310,25 +309,22 @@ def measure(label, data, sentences, refs, folder, tempos, units=None, breakdown=
     totals = dict(mcd=[], clicks=0, seconds=0.0, joins=0, dips=0, es_dips=0, es_joins=0,
                   levels=[], f0=[], ours_len=0, es_len=0, near=[], inside=[], unrounded=[])
     for text, ref in zip(sentences, refs):
-        raw, joins = ours(text, data, folder, tempos)
+        raw, joins, names = ours(text, data, folder, tempos)
         x, offset = trim(raw)
         r, _ = trim(ref)
+        path, pairs = aligned(x, r)
+        totals["mcd"] += [d for _, d in pairs]
         if breakdown:
-            by_join(totals, distances(x, r), [t - offset for t in joins])
+            by_join(totals, pairs, [t - offset for t in joins])
         if units is not None:
-            u, _ = trim(unrounded(raw, joins, ours.names, units))
-            totals["unrounded"] += [d for _, d in distances(u, r)]
+            u, _ = trim(unrounded(raw, joins, names, units))
+            totals["unrounded"] += distances(u, r)
         totals["clicks"] += clicks(raw)
         totals["seconds"] += len(raw) / RATE
         totals["ours_len"] += len(x)
         totals["es_len"] += len(r)
         totals["levels"].append(active_level(x))
         totals["f0"] += pitches(x)
-        cx, ex = mel_cepstra(x)
-        cr, er = mel_cepstra(r)
-        path = dtw_path(cx, cr)
-        sounding = er > er.max() * 1e-4
-        totals["mcd"] += [mcd_db(cx[i], cr[j]) for i, j in path if sounding[j]]
         floor_x = active_level(x) - 30
         floor_r = active_level(r) - 30
         frame_of = {}
@@ -343,7 +339,7 @@ def measure(label, data, sentences, refs, folder, tempos, units=None, breakdown=
                 continue
             totals["joins"] += 1
             totals["dips"] += d
-            j = frame_of.get(min(t // 110, len(cx) - 1), 0)
+            j = frame_of.get(min(t // 110, path[-1][0]), 0)
             e = dip(r, j * 110 + 128, floor_r)
             if e is not None:
                 totals["es_joins"] += 1
@@ -386,8 +382,8 @@ def espeak_floor(sentences, refs, folder):
     for text, ref in zip(sentences, refs):
         r, _ = trim(ref)
         x = espeak_flat(text, folder)
-        flat += [d for _, d in distances(trim(x)[0], r)]
-        flat8 += [d for _, d in distances(trim(round8(x))[0], r)]
+        flat += distances(trim(x)[0], r)
+        flat8 += distances(trim(round8(x))[0], r)
     print("espeak-ng without intonation against its usual speech: mcd %.2f dB, rounded to 8 bits"
           " %.2f dB" % (np.mean(flat), np.mean(flat8)))
 
