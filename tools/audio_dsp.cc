@@ -156,40 +156,43 @@ Samples scaleSoftly(const Samples& in, double gain) {
   return out;
 }
 
-void releaseIntoSilence(Samples& unit, float silence) {
-  constexpr size_t kFlatRun = 20;  // 1.8 ms of silence
-  constexpr size_t kRelease = 11;  // 1 ms
-  size_t quiet = 0;                // silent samples in a row up to here
-  for (size_t i = 0; i < unit.size(); ++i) {
-    quiet = std::fabs(unit[i]) < silence ? quiet + 1 : 0;
-    if (quiet != kFlatRun) continue;
-    const size_t stop = i + 1 - kFlatRun;  // the first silent sample
-    if (stop == 0 || std::fabs(unit[stop - 1]) < silence / 4) continue;
-    for (size_t k = 1; k <= std::min(kRelease, stop); ++k)
-      unit[stop - k] *= static_cast<float>(k - 1) / static_cast<float>(kRelease);
-  }
-}
-
 namespace {
 
-constexpr int kDeadStopStep = 6;      // 8-bit steps from silence
-constexpr size_t kDeadStopFlat = 20;  // then this many samples within a step of it
-constexpr size_t kEaseSamples = 11;   // 1 ms
+constexpr size_t kFlatRun = 20;      // 1.8 ms: a gap, once that long
+constexpr size_t kEaseSamples = 11;  // 1 ms of fade into it
+constexpr int kDeadStopStep = 6;     // 8-bit steps from silence that stop dead into a gap
+
+// Fades the millisecond of s that ends just before end down to nothing.
+void easeInto(Samples& s, size_t end) {
+  for (size_t k = 1; k <= std::min(kEaseSamples, end); ++k)
+    s[end - k] *= static_cast<float>(k - 1) / static_cast<float>(kEaseSamples);
+}
 
 // Where 8-bit sound stops dead: the samples at least kDeadStopStep from
-// silence followed by kDeadStopFlat flat ones.
+// silence followed by kFlatRun flat ones.
 std::vector<size_t> deadStops(const std::vector<uint8_t>& bytes) {
   std::vector<size_t> stops;
   size_t flat = 0;  // flat samples in a row after the one looked at
   for (size_t i = bytes.size(); i-- > 0;) {
     const int step = std::abs(bytes[i] - 128);
-    if (step >= kDeadStopStep && flat >= kDeadStopFlat) stops.push_back(i);
+    if (step >= kDeadStopStep && flat >= kFlatRun) stops.push_back(i);
     flat = step <= 1 ? flat + 1 : 0;
   }
   return stops;
 }
 
 }  // namespace
+
+void releaseIntoSilence(Samples& unit, float silence) {
+  size_t quiet = 0;  // silent samples in a row up to here
+  for (size_t i = 0; i < unit.size(); ++i) {
+    quiet = std::fabs(unit[i]) < silence ? quiet + 1 : 0;
+    if (quiet != kFlatRun) continue;
+    const size_t stop = i + 1 - kFlatRun;  // the first silent sample
+    if (stop == 0 || std::fabs(unit[stop - 1]) < silence / 4) continue;
+    easeInto(unit, stop);
+  }
+}
 
 std::vector<uint8_t> toUnsigned8Eased(Samples in) {
   releaseIntoSilence(in, kEightBitSilence);
@@ -199,10 +202,7 @@ std::vector<uint8_t> toUnsigned8Eased(Samples in) {
   for (int pass = 0; pass < 4; ++pass) {
     const std::vector<size_t> stops = deadStops(out);
     if (stops.empty()) break;
-    for (const size_t stop : stops) {
-      for (size_t k = 0; k < std::min(kEaseSamples, stop + 1); ++k)
-        in[stop - k] *= static_cast<float>(k) / static_cast<float>(kEaseSamples);
-    }
+    for (const size_t stop : stops) easeInto(in, stop + 1);
     out = toUnsigned8Shaped(in);
   }
   return out;
