@@ -142,17 +142,20 @@ Rendering formantCarrier(double formantHz) {
   return r;
 }
 
+// The power of s[from, to) at f Hz.
+double powerAt(const std::vector<float>& s, size_t from, size_t to, double f) {
+  double re = 0, im = 0;
+  for (size_t i = from; i < to; ++i) {
+    const double phase = 2 * std::numbers::pi * f * static_cast<double>(i - from) / 11025;
+    re += s[i] * std::cos(phase), im += s[i] * std::sin(phase);
+  }
+  return re * re + im * im;
+}
+
 // The magnitude of s[from, to) every 50 Hz from 100 Hz to 4 kHz.
 std::vector<double> spectrumOf(const std::vector<float>& s, size_t from, size_t to) {
   std::vector<double> out;
-  for (double f = 100; f <= 4000; f += 50) {
-    double re = 0, im = 0;
-    for (size_t i = from; i < to; ++i) {
-      const double phase = 2 * std::numbers::pi * f * static_cast<double>(i - from) / 11025;
-      re += s[i] * std::cos(phase), im += s[i] * std::sin(phase);
-    }
-    out.push_back(std::sqrt(re * re + im * im));
-  }
+  for (double f = 100; f <= 4000; f += 50) out.push_back(std::sqrt(powerAt(s, from, to, f)));
   return out;
 }
 
@@ -160,14 +163,20 @@ std::vector<double> spectrumOf(const std::vector<float>& s, size_t from, size_t 
 double formantCentre(const std::vector<float>& s, size_t from, size_t to) {
   double weighted = 0, total = 0;
   for (double f = 1000; f <= 4000; f += 10) {
-    double re = 0, im = 0;
-    for (size_t i = from; i < to; ++i) {
-      const double phase = 2 * std::numbers::pi * f * static_cast<double>(i) / 11025;
-      re += s[i] * std::cos(phase), im += s[i] * std::sin(phase);
-    }
-    weighted += f * (re * re + im * im), total += re * re + im * im;
+    const double power = powerAt(s, from, to, f);
+    weighted += f * power, total += power;
   }
   return weighted / total;
+}
+
+// The share of the energy of s[from, to) that lies below 600 Hz.
+double lowShare(const std::vector<float>& s, size_t from, size_t to) {
+  double low = 0, total = 0;
+  for (double f = 25; f < 5500; f += 25) {
+    const double power = powerAt(s, from, to, f);
+    (f < 600 ? low : total) += power;
+  }
+  return low / (low + total);
 }
 
 bool risingCrossing(const std::vector<float>& s, size_t at, float tolerance) {
@@ -316,20 +325,6 @@ TEST(UnitCut, StressPeriodsAreShorterWithoutRaisingTheFormants) {
     const double stressed = formantCentre(unit.samples, plainEnd, n - kTaperSamples);
     EXPECT_NEAR(stressed / steady, 1.0, 0.03) << formant << " Hz";
   }
-}
-
-// The share of the energy of s[from, to) that lies below 600 Hz.
-double lowShare(const std::vector<float>& s, size_t from, size_t to) {
-  double low = 0, total = 0;
-  for (double f = 25; f < 5500; f += 25) {
-    double re = 0, im = 0;
-    for (size_t i = from; i < to; ++i) {
-      const double phase = 2 * std::numbers::pi * f * static_cast<double>(i - from) / 11025;
-      re += s[i] * std::cos(phase), im += s[i] * std::sin(phase);
-    }
-    (f < 600 ? low : total) += re * re + im * im;
-  }
-  return low / (low + total);
 }
 
 TEST(BuiltVoice, NasalVowelsEndInTheirMurmur) {
