@@ -61,21 +61,21 @@ size_t snapToCrossing(const std::vector<float>& x, size_t at) {
   return best;
 }
 
-// Where periods made from x's period of `period` samples at from leave out
-// (or repeat) up to reach samples: the quietest stretch of the period, at
-// least a blend from either end of the shortest of them.
-long quietestSplice(const std::vector<float>& x, size_t from, size_t period, size_t reach,
+// Where periods made from x's period at from leave out (or repeat) up to
+// reach samples: the quietest stretch of reach samples and a blend on each
+// side that lies before limit, the length of the shortest of x's period and
+// the periods made.
+long quietestSplice(const std::vector<float>& x, size_t from, size_t limit, size_t reach,
                     size_t blend) {
-  const auto shortest = static_cast<long>(period) - static_cast<long>(reach);
-  long splice = shortest / 2;
+  long splice = static_cast<long>(limit) / 2;
   double quietest = 1e30;
-  for (long d = static_cast<long>(blend); d + static_cast<long>(reach + blend) < shortest; ++d) {
+  for (size_t d = blend; d + reach + blend < limit; ++d) {
     double energy = 0;
-    for (long i = d - static_cast<long>(blend); i < d + static_cast<long>(reach + blend); ++i) {
-      const float v = x[std::min(x.size() - 1, from + static_cast<size_t>(i))];
+    for (size_t i = d - blend; i < d + reach + blend; ++i) {
+      const float v = x[std::min(x.size() - 1, from + i)];
       energy += double{v} * v;
     }
-    if (energy < quietest) quietest = energy, splice = d;
+    if (energy < quietest) quietest = energy, splice = static_cast<long>(d);
   }
   return splice;
 }
@@ -116,7 +116,7 @@ std::vector<float> stressPeriods(const std::vector<float>& x, size_t from, size_
   const size_t reach =
       std::max(period > shortest ? period - shortest : 0, longest > period ? longest - period : 0);
   const size_t blend = std::min(kTaper, shortest / 4);
-  const long splice = quietestSplice(x, from, std::min(period, shortest + reach), reach, blend);
+  const long splice = quietestSplice(x, from, std::min(period, shortest), reach, blend);
   std::vector<float> out;
   for (const size_t length : kStressPeriodLengths) {
     const std::vector<float> one = periodOfLength(x, from, period, length, splice, blend);
