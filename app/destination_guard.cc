@@ -6,6 +6,8 @@
 
 #include <atomic>
 #include <cerrno>
+#include <climits>
+#include <cstring>
 
 #include "wav/wav_header.h"
 
@@ -22,6 +24,10 @@ struct GuardState {
   std::atomic<uint16_t> bitsPerSample{8};
   std::atomic<uint16_t> channels{1};
   std::atomic<uint32_t> written{0};
+  // The name of a destination not yet in its place; read only while
+  // temporarySet is true, and written only while it is false.
+  std::atomic<bool> temporarySet{false};
+  char temporary[PATH_MAX] = {};
   struct sigaction previous[kSignalCount] = {};
   bool installed = false;
 };
@@ -54,6 +60,7 @@ bool commitNow() {
 
 void onStopSignal(int signal) {
   const int savedErrno = errno;
+  if (guard.temporarySet.load()) unlink(guard.temporary);
   commitNow();
   guard.fd.store(-1);
   for (size_t i = 0; i < kSignalCount; ++i) {
@@ -119,8 +126,17 @@ bool commitDestination() {
   return commitNow();
 }
 
+bool guardTemporaryName(const char* path) {
+  guard.temporarySet.store(false);
+  if (path == nullptr || std::strlen(path) >= sizeof guard.temporary) return path == nullptr;
+  std::strcpy(guard.temporary, path);
+  guard.temporarySet.store(true);
+  return true;
+}
+
 void releaseDestination() {
   guard.fd.store(-1);
+  guard.temporarySet.store(false);
 }
 
 }  // namespace lq::joiner

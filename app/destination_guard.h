@@ -6,8 +6,9 @@
 // header is made to describe exactly the whole sample frames written and
 // the file is cut after them.
 //
-// What the signal handler reads is kept in lock-free atomics, and it makes
-// only async-signal-safe calls (pwrite, ftruncate).
+// What the signal handler reads is kept in lock-free atomics and a fixed
+// buffer published by one of them, and it makes only async-signal-safe
+// calls (pwrite, ftruncate, unlink).
 #pragma once
 
 #include <cstdint>
@@ -30,6 +31,12 @@ uint32_t guardedSamples();
 // Cuts what follows the last whole sample frame written and rewrites the
 // header to match. False when the file refuses either.
 bool commitDestination();
+
+// While the destination is a new file standing under a name of its own,
+// not yet in the place of the file it replaces, a stop signal removes that
+// name: the old file stays as it was. nullptr forgets the name. A path too
+// long for the guard's buffer is not kept (false).
+bool guardTemporaryName(const char* path);
 
 // The destination is closed: nothing is guarded any more.
 void releaseDestination();

@@ -5,7 +5,11 @@
 #include <unistd.h>
 
 #include "app/destination_guard.h"
+#include "app/destination_replacement.h"
+#include "app/joiner_history.h"
 #include "app/joiner_messages.h"
+#include "app/joiner_prompt.h"
+#include "app/source_facts.h"
 #include "console/console.h"
 #include "files/file_chooser.h"
 #include "files/os_names.h"
@@ -14,6 +18,7 @@
 #include "platform/text_encoding.h"
 #include "speech/speech.h"
 #include "speech/spoken_io.h"
+#include "wav/wav_words.h"
 
 namespace lq::joiner {
 
@@ -23,6 +28,11 @@ void say(const char* utf8) {
 
 void ask(const char* utf8) {
   speech::writeSpoken(fromUtf8(utf8));
+}
+
+void sayClosingSummary(const std::string& text) {
+  speech::writeLnSpoken(text);
+  console::keepAfterExit(text + "\n");
 }
 
 void cancel(const char* utf8, int status) {
@@ -57,24 +67,67 @@ bool exists(const std::string& osName) {
   return lstat(osName.c_str(), &st) == 0;
 }
 
-void askToReplaceExisting(const std::string& osName) {
-  if (!exists(osName)) return;
+// The file about to be replaced, by its name and length, so that the user
+// knows what the answer gives up.
+void sayWhatExists(const std::string& osName) {
+  const std::string& name = joinerState().destinationName;
+  const size_t slash = name.rfind('/');
+  const std::string shown = slash == std::string::npos ? name : name.substr(slash + 1);
+  const SourceFacts facts = readSourceFacts(osName);
+  std::string what;
+  switch (facts.problem) {
+    case SourceFacts::Problem::none:
+      what = wav::durationWords(facts.frames, facts.format.samplesPerSec);
+      break;
+    case SourceFacts::Problem::notFound:
+      what = fromUtf8("não consegui ler");
+      break;
+    case SourceFacts::Problem::notWav:
+      what = fromUtf8("não é um arquivo WAV");
+      break;
+    case SourceFacts::Problem::unsupported:
+      what = fromUtf8("formato de som não suportado");
+      break;
+  }
+  speech::writeLnSpoken(shown + ", " + what);
+}
+
+// True when a file by that name is there and may be replaced.
+bool askToReplaceExisting(const std::string& osName) {
+  if (!exists(osName)) return false;
+  sayWhatExists(osName);
   ask("Arquivo já existia, posso apagar ? ");
   unsigned char key = 0;
   unsigned char extended = 0;
   speech::readKeySpoken(key, extended);
   console::writeLine();
   if (upperAscii(key) != 'S') cancel("Programa cancelado", kExitCancelled);
-  if (unlink(osName.c_str()) != 0) {
-    cancel("Não consegui apagar, programa cancelado", kExitNoDestination);
+  return true;
+}
+
+// The destination's first open: a new file, or one that takes the place of
+// the old file only once something was appended to it.
+int openDestination(const std::string& osName, bool replacing) {
+  if (!replacing || !exists(fileBehindLinks(osName))) {
+    return open(osName.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   }
+  int fd = -1;
+  switch (openReplacement(osName, fd)) {
+    case ReplacementOpen::opened:
+      return fd;
+    case ReplacementOpen::notRegular:
+      cancel("Não consegui apagar, programa cancelado", kExitNoDestination);
+    case ReplacementOpen::failed:
+      break;
+  }
+  return -1;
 }
 
 // The destination starts as a valid empty WAV file in the template's
 // format, so that it plays whatever happens next.
-void createDestination(const std::string& osName) {
+void createDestination(const std::string& osName, bool replacing) {
   JoinerState& s = joinerState();
-  s.destination = open(osName.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  s.destination = openDestination(osName, replacing);
   if (s.destination < 0) {
     cancel("Não consegui criar arquivo, programa cancelado", kExitNoDestination);
   }
@@ -86,6 +139,7 @@ void createDestination(const std::string& osName) {
   s.join = JoinState{};
   guardDestination(s.destination);
   if (!commitDestination() || lseek(s.destination, 0, SEEK_END) < 0) {
+    dropReplacement();
     releaseDestination();
     close(s.destination);
     s.destination = -1;
@@ -178,37 +232,42 @@ void prepareDestination() {
   rememberCompletedName(chosen, name, osStart);
 
   const std::string osName = destinationOsName();
-  askToReplaceExisting(osName);
-  createDestination(osName);
+  const bool replacing = askToReplaceExisting(osName);
+  createDestination(osName, replacing);
   chooseSourceDirectory();
 }
 
 void finishDestination() {
   JoinerState& s = joinerState();
   int status = kExitJoined;
-  if (!commitDestination()) {
+  // Nothing was appended: the file it was to replace stays as it was.
+  const bool keptOld = replacementPending();
+  if (keptOld) {
+    dropReplacement();
+  } else if (!commitDestination()) {
     say("Não consegui gravar tamanho do arquivo");
     status = kExitHeaderNotWritten;
   }
   releaseDestination();
-  if (close(s.destination) != 0) {
+  if (close(s.destination) != 0 && !keptOld) {
     say("Não consegui fechar o arquivo final");
     status = kExitHeaderNotWritten;
   }
   s.destination = -1;
   say("Fim do programa");
+  sayClosingSummary(joinSummary(keptOld));
   speech::speechFinish();
   console::consoleExit(status);
 }
 
 void runJoiner() {
   prepareDestination();
+  installPromptKeys();
   for (;;) {
     ask("Nome do arquivo a juntar: ");
     console::reserveLines(kListHeight);
     const std::string name = files::chooseFileName(kListHeight, kMask);
-    console::writeLine(name);
-    if (!name.empty()) appendSourceFile(name);
+    appendAnswer(name);
     if (files::lastKey() == kEscape) break;
   }
   finishDestination();

@@ -21,6 +21,13 @@ struct JoinState {
   uint32_t total = 0;  // sample bytes appended so far
 };
 
+// A file that went into the destination, as F7 can take it out again.
+struct AppendedFile {
+  std::string name;  // as it was given, Windows-1252
+  uint32_t before;   // sample bytes in the destination before it
+  uint32_t bytes;    // its sample bytes
+};
+
 constexpr size_t kCopyBufferSize = 16384;
 
 // How the program ended, for scripts: 0 only when the join was finished;
@@ -43,6 +50,7 @@ struct JoinerState {
   ino_t destinationInode = 0;
   std::vector<uint8_t> copyBuffer = std::vector<uint8_t>(kCopyBufferSize);
   JoinState join;
+  std::vector<AppendedFile> appended;  // in the order they went in
 };
 
 JoinerState& joinerState();

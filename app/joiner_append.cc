@@ -7,13 +7,17 @@
 #include <climits>
 
 #include "app/destination_guard.h"
+#include "app/destination_replacement.h"
 #include "app/joiner.h"
 #include "app/joiner_copy.h"
+#include "app/joiner_history.h"
 #include "app/joiner_messages.h"
 #include "console/console.h"
 #include "files/os_names.h"
 #include "platform/text_encoding.h"
 #include "speech/speech.h"
+#include "speech/spoken_io.h"
+#include "wav/wav_words.h"
 
 namespace lq::joiner {
 namespace {
@@ -76,11 +80,30 @@ bool usablePcm(const wav::WavFileInfo& info) {
 // valid WAV file of the samples that did reach it.
 [[noreturn]] void abandonOnWriteError() {
   JoinerState& s = joinerState();
-  commitDestination();
+  const bool keptOld = replacementPending();
+  keptOld ? dropReplacement() : void(commitDestination());
   releaseDestination();
   close(s.destination);
   s.destination = -1;
+  if (keptOld) {
+    say("Erro ao gravar arquivo, programa cancelado");
+    cancel("O arquivo anterior ficou como estava", kExitWriteFailed);
+  }
   cancel("Erro ao gravar arquivo, programa cancelado", kExitWriteFailed);
+}
+
+// What sets a refused file apart from the first one, said right after the
+// refusal.
+void sayFormatDifference(const wav::PcmFormat& format) {
+  const JoinState& join = joinerState().join;
+  wav::PcmFormat first;
+  first.samplesPerSec = join.samplesPerSec;
+  first.channels = join.channels;
+  first.bitsPerSample = join.bitsPerSample;
+  std::string words = wav::formatDifference(format, first);
+  if (words.empty()) return;
+  words[0] = static_cast<char>(words[0] - 32);  // "Este tem ..."
+  speech::writeLnSpoken(words);
 }
 
 // Copies count bytes and returns how many whole frames' worth reached the
@@ -116,6 +139,7 @@ bool admitFormat(const wav::PcmFormat& format, int32_t dataSize) {
   if (format.samplesPerSec != join.samplesPerSec || format.bitsPerSample != join.bitsPerSample ||
       format.channels != join.channels) {
     say("Arquivo incompatível com anterior");
+    sayFormatDifference(format);
     return false;
   }
   if (static_cast<uint64_t>(join.total) + size > INT32_MAX) {
@@ -163,7 +187,10 @@ void appendSourceFile(const std::string& name) {
   const uint32_t copied = copyInto(source.fd(), before, positioned ? count : 0, frame);
   join.total = before + copied;
   if (damaged || copied < count) say("Arquivo original danificado");
-  if (copied != 0 || count == 0) say("Ok");
+  if (copied != 0 || count == 0) {
+    noteAppended(name, before, copied);
+    say("Ok");
+  }
 }
 
 }  // namespace lq::joiner

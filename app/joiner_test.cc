@@ -35,7 +35,8 @@ TEST_F(JoinerTest, JoinsTwoFilesAndWritesTheFinalHeader) {
             "Nome do diretório que contém os arquivos\n\n"
             "Nome do arquivo a juntar: a.wav\nOk\n"
             "Nome do arquivo a juntar: b.wav\nOk\n"
-            "Nome do arquivo a juntar: \nFim do programa\n");
+            "Nome do arquivo a juntar: \nFim do programa\n"
+            "Dois arquivos juntados, menos de um segundo no total\n");
 }
 
 TEST_F(JoinerTest, DestinationNamesAreCompleted) {
@@ -289,6 +290,7 @@ TEST_F(JoinerTest, EveryPromptAndMessageReachesSpeech) {
                     "Ok",
                     prompt,
                     "Arquivo incompatível com anterior",
+                    "Este tem dezesseis mil hertz; o primeiro tem oito mil hertz",
                     prompt,
                     "Arquivo não encontrado",
                     prompt,
@@ -301,10 +303,12 @@ TEST_F(JoinerTest, EveryPromptAndMessageReachesSpeech) {
                     prompt,
                     "Não posso juntar o arquivo de destino a ele mesmo",
                     prompt,
-                    "Fim do programa"}));
+                    "Fim do programa",
+                    "Dois arquivos juntados, menos de um segundo no total"}));
   EXPECT_EQ(spokenDuring("saida\nn\n", dir.path(), log),
             (Spoken{"Emendador de arquivos WAV", "Informe o nome do arquivo WAV de destino",
-                    "Arquivo já existia, posso apagar ? ", "Programa cancelado"}));
+                    "saida.WAV, menos de um segundo", "Arquivo já existia, posso apagar ? ",
+                    "Programa cancelado"}));
   std::filesystem::create_directory(dir.file("pasta.wav"));
   EXPECT_EQ(spokenDuring("pasta.wav\ns\n", dir.path(), log).back(),
             "Não consegui apagar, programa cancelado");

@@ -22,6 +22,10 @@ const lq::ProgramSpec kSndmerge{
     "  --help      mostra esta ajuda e termina\n"
     "  --version   mostra a versão e termina\n"
     "\n"
+    "Na pergunta do arquivo a juntar: F2 fala a duração e o formato do arquivo,\n"
+    "F7 retira o último arquivo juntado; na lista, Espaço marca e Enter junta os\n"
+    "marcados.\n"
+    "\n"
     "Sem terminal na entrada, lê uma linha por pergunta. Veja man sndmerge.\n",
     {{"--janela"}}};
 

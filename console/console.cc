@@ -265,6 +265,10 @@ std::string lastRowsWritten(const Screen& screen) {
 
 }  // namespace
 
+void keepAfterExit(std::string_view lines) {
+  consoleState().closingText += toUtf8(lines);
+}
+
 void consoleExit() {
   consoleExit(0);
 }
@@ -286,6 +290,10 @@ void consoleExit(int status) {
   if (status != 0 && displayed) {
     const std::string kept = lastRowsWritten(s.screen);
     writeFully(STDOUT_FILENO, reinterpret_cast<const uint8_t*>(kept.data()), kept.size());
+  }
+  if (displayed) {
+    const std::string& closing = s.closingText;
+    writeFully(STDOUT_FILENO, reinterpret_cast<const uint8_t*>(closing.data()), closing.size());
   }
   std::exit(status);
 }

@@ -146,6 +146,12 @@ int brailleMode();
 // Runs before the program ends through consoleExit (last added, first run).
 void addExitHook(std::function<void()> hook);
 
+// Lines (Windows-1252, each ending in a line end) that the user should still
+// read once the program has ended, such as a closing summary: printed on
+// the normal screen after the display is given back. In plain mode they
+// were written already, and nothing more is printed.
+void keepAfterExit(std::string_view lines);
+
 // Runs the exit hooks, gives the display back and ends the program with
 // code 0.
 [[noreturn]] void consoleExit();

@@ -57,6 +57,7 @@ struct ConsoleState {
   std::string programClipboard;  // the clipboard of plain mode
   PlainState plain;
   std::vector<std::function<void()>> exitHooks;
+  std::string closingText;                       // UTF-8, printed once the display is given back
   std::unique_ptr<BrailleOutput> brailleOutput;  // filled at start-up, or none
 };
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "files/file_chooser.h"
 #include "files/file_list.h"
 
 namespace lq::files {
@@ -41,6 +42,10 @@ struct ChooserState {
   SavedArea saved;
   std::string searchText;  // folded upper case; kept from call to call
   unsigned char lastKey = 0;
+  PromptKeyHook promptKeyHook;
+  // The marked items when Enter ended the last prompt: name and OS name.
+  std::vector<std::pair<std::string, std::string>> marked;
+  std::vector<std::string> markedNames;
 };
 
 ChooserState& chooserState();

@@ -2,8 +2,10 @@
 // from a spoken list of the matching files opened with Up or Down.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace lq::files {
 
@@ -19,6 +21,22 @@ unsigned char& lastKey();
 // (os_names.h). On plain input one line is the answer; the end of input is
 // Escape.
 std::string chooseFileName(int listHeight, std::string_view mask);
+
+// A key the program acts on at its file prompts, besides the chooser's own:
+// called with the extended code of a key that would otherwise end the edit
+// or mean nothing in the list (F2, say), the name it concerns (the text
+// typed, or the current item of the list; Windows-1252, empty beyond either
+// end of the list) and that name as the OS opens it from the current folder.
+// True when the key was taken: the prompt then goes on, its text or its list
+// as they were, and the current item is not spoken again.
+using PromptKeyHook =
+    std::function<bool(unsigned char code, const std::string& name, const std::string& osName)>;
+void setPromptKeyHook(PromptKeyHook hook);
+
+// The files that were marked in the list when Enter ended the last prompt,
+// in list order and named as chooseFileName names a chosen file (open them
+// through osFileName); empty when none was marked.
+const std::vector<std::string>& markedFileNames();
 
 // Shows the files matching path ("folder/mask") in the window (x1, y1) -
 // (x2, y2) and lets the user pick one. Returns the chosen name (with its

@@ -224,18 +224,40 @@ TEST_F(ChooserTest, TheScreenUnderTheListComesBackAndTheLastCellIsNeverWritten) 
   EXPECT_EQ(recording_->scrolls, 0);
 }
 
-TEST_F(ChooserTest, NothingToListDrawsAndSaysNothingAndKeepsTheKey) {
+// Nothing is drawn; the refusal is heard, and the typed text stays to be
+// corrected.
+TEST_F(ChooserTest, NothingToListIsSaidAndTheTypedTextStays) {
   touch("a.wav");
+  const int promptRow = console::cursorRow();
+  // Every row but the prompt's.
+  const auto otherRows = [promptRow] {
+    std::string cells;
+    for (int row = 1; row <= console::kRows; ++row)
+      for (int c = 1; c <= console::kColumns && row != promptRow; ++c)
+        cells += static_cast<char>(console::screenCharAt(c, row));
+    return cells;
+  };
+  const std::string before = otherRows();
   type(text("zz"));
-  type({key(kVkDown)});
-  EXPECT_EQ(choose(), "");
-  EXPECT_EQ(lastKey(), 80);
+  type({key(kVkDown), look([this] {
+          EXPECT_EQ(said(), (Names{"Nenhum arquivo"}));
+          const Names sounds = heard();
+          ASSERT_GE(sounds.size(), 2u);
+          EXPECT_EQ(sounds[sounds.size() - 2], "beep");
+        })});
+  type(text(".wav"));
+  type({enter()});
+  EXPECT_EQ(choose(), "zz.wav");
+  EXPECT_EQ(lastKey(), 13);
   type(text("nada/a"));
   type({key(kVkUp)});
-  EXPECT_EQ(choose(), "nada/");
-  EXPECT_EQ(lastKey(), 72);
-  EXPECT_EQ(heard(), (Names{"_110", "_97", "_100", "_97", "_47", "_97"}));
+  type(text("b"));
+  type({enter()});
+  EXPECT_EQ(choose(), "nada/ab");
+  EXPECT_EQ(heard(), (Names{"_110", "_97", "_100", "_97", "_47", "_97", "beep",
+                            "say:Nenhum arquivo", "_98"}));
   EXPECT_EQ(std::filesystem::current_path(), dir_.path());
+  EXPECT_EQ(otherRows(), before);
 }
 
 TEST_F(ChooserTest, TheMagnifierFollowsTheCurrentName) {

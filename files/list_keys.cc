@@ -7,6 +7,7 @@
 #include "console/magnifier.h"
 #include "files/chooser_state.h"
 #include "files/list_window.h"
+#include "speech/number_words.h"
 #include "speech/speech.h"
 
 namespace lq::files {
@@ -24,12 +25,14 @@ enum : unsigned char {
   kHome = 71,
   kUp = 72,
   kPgUp = 73,
+  kF8 = 66,
   kLeft = 75,
   kRight = 77,
   kEnd = 79,
   kDown = 80,
   kPgDn = 81,
   kCtrlF5 = 98,
+  kCtrlF8 = 101,
   kCtrlEnd = 117,
   kCtrlPgDn = 118,
   kCtrlHome = 119,
@@ -79,6 +82,20 @@ void moveUp(bool shift) {
   --window().position;
 }
 
+// A page down or up stops at the last or first item; on it, the page
+// key is refused with a beep and the item stays current.
+void pageDown(bool shift) {
+  const int steps = std::min(10, itemCount() - 1 - window().position);
+  if (steps <= 0) speech::playBeep();
+  for (int i = 0; i < steps; ++i) moveDown(shift);
+}
+
+void pageUp(bool shift) {
+  const int steps = std::min(10, window().position);
+  if (steps <= 0) speech::playBeep();
+  for (int i = 0; i < steps; ++i) moveUp(shift);
+}
+
 void markRange(int first, int last, bool marked) {
   auto& list = chooserState().fileList;
   for (int i = std::max(first, 0); i <= last && i < itemCount(); ++i)
@@ -122,10 +139,10 @@ bool actOnExtended(const Key& key) {
       moveUp(key.shift);
       return true;
     case kPgDn:
-      for (int i = 0; i < 10; ++i) moveDown(key.shift);
+      pageDown(key.shift);
       return true;
     case kPgUp:
-      for (int i = 0; i < 10; ++i) moveUp(key.shift);
+      pageUp(key.shift);
       return true;
     case kHome:
     case kCtrlHome:
@@ -171,6 +188,30 @@ bool actOn(const Key& key) {
       return true;
     default:
       return false;
+  }
+}
+
+// Keys that leave the list as it is and say something else than the
+// current name: the time, the date, and the keys the program using the
+// chooser acts on. True when the key was one of them.
+bool actedQuietly(const Key& key) {
+  if (key.byte != 0) return false;
+  if (key.code == kF8 || key.code == kCtrlF8) {
+    key.code == kF8 ? speech::speakTime() : speech::speakDate();
+    return true;
+  }
+  const PromptKeyHook& hook = chooserState().promptKeyHook;
+  if (!hook) return false;
+  const std::string none;
+  return hook(key.code, onItem() ? current().longName : none, onItem() ? current().osName : none);
+}
+
+// The current item highlighted again, without a word.
+void showQuietly() {
+  if (onItem()) {
+    drawCurrentItem(window().position);
+  } else {
+    console::setCursor(window().x2, window().y2);
   }
 }
 
@@ -223,6 +264,11 @@ Key keyLoop() {
   Key key;
   for (;;) {
     if (onItem()) drawItem(w.position);
+    if (actedQuietly(key)) {
+      showQuietly();
+      key = nextKey();
+      continue;
+    }
     const bool ending = !actOn(key);
     w.position = std::clamp(w.position, -1, itemCount());
     showPosition(key, ending);

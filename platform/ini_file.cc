@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "platform/fd_io.h"
+#include "platform/paths.h"
 
 namespace lq::ini {
 namespace {
@@ -87,23 +88,6 @@ void remember(const std::string& path, const std::string& content) {
   cached.text = std::make_unique<IniText>(content);
 }
 
-// The file to replace: the end of the symlink chain, so that the link stays.
-// A link to a file not made yet is followed too.
-std::string fileBehind(const std::string& path) {
-  if (char* real = realpath(path.c_str(), nullptr)) {
-    std::string resolved = real;
-    std::free(real);
-    return resolved;
-  }
-  char target[PATH_MAX];
-  const ssize_t n = readlink(path.c_str(), target, sizeof target - 1);
-  if (n <= 0) return path;
-  const std::string link(target, static_cast<size_t>(n));
-  if (link.front() == '/') return link;
-  const size_t slash = path.rfind('/');
-  return slash == std::string::npos ? link : path.substr(0, slash + 1) + link;
-}
-
 bool isReadOnly(const struct stat& st, const std::string& path) {
   return (st.st_mode & 0222) == 0 || access(path.c_str(), W_OK) != 0;
 }
@@ -155,7 +139,7 @@ IniWrite writeIniFile(const std::string& path, const IniText& text) {
   if (const IniText* old = loadedIniFile(path); old && old->content() == content) {
     return IniWrite::unchanged;
   }
-  const std::string target = fileBehind(path);
+  const std::string target = fileBehindLinks(path);
   mode_t mode = 0644 & ~[] {
     const mode_t mask = umask(0);
     umask(mask);

@@ -50,4 +50,19 @@ std::string currentDirectory() {
   return buf.data();
 }
 
+std::string fileBehindLinks(const std::string& path) {
+  if (char* real = realpath(path.c_str(), nullptr)) {
+    std::string resolved = real;
+    std::free(real);
+    return resolved;
+  }
+  char target[PATH_MAX];
+  const ssize_t n = readlink(path.c_str(), target, sizeof target - 1);
+  if (n <= 0) return path;
+  const std::string link(target, static_cast<size_t>(n));
+  if (link.front() == '/') return link;
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? link : path.substr(0, slash + 1) + link;
+}
+
 }  // namespace lq

@@ -23,4 +23,9 @@ std::string systemConfigDir();
 // The current directory (OS bytes), or "" when it cannot be read.
 std::string currentDirectory();
 
+// The file a replacement of path must replace: the end of its symlink
+// chain, so that a link the user made stays a link. A link to a file not
+// made yet is followed too; a path that is no link comes back as it is.
+std::string fileBehindLinks(const std::string& path);
+
 }  // namespace lq

@@ -125,6 +125,7 @@ void handleNextKey(FieldEdit& f) {
     editor::ordinaryKey(f, console::readKey());
   } else {
     editor::extendedKey(f, code);
+    f.extendedEnd = f.done;
   }
 }
 
@@ -139,7 +140,7 @@ void endEdit(FieldEdit& f, std::string& line) {
 }  // namespace
 
 unsigned char editField(std::string& line, int column, int row, int maxLen, int width,
-                        bool editable) {
+                        bool editable, const FieldKeyHook& keys) {
   FieldEdit f = startEdit(line, column, row, maxLen, width, editable);
   sound::WaveOutOptions& options = sound::waveOutOptions();
   const bool wasAsync = options.asyncPlayback;
@@ -150,6 +151,10 @@ unsigned char editField(std::string& line, int column, int row, int maxLen, int 
     if (!speechState().pendingSpeech.empty()) speak({});
     handleNextKey(f);
     f.firstKey = false;
+    if (f.done && f.extendedEnd && keys && keys(f.lastKey, editor::trimmedLine(f))) {
+      f.done = false;
+      f.extendedEnd = false;
+    }
   }
   endEdit(f, line);
   options.asyncPlayback = false;
@@ -158,8 +163,9 @@ unsigned char editField(std::string& line, int column, int row, int maxLen, int 
   return f.lastKey;
 }
 
-unsigned char editFieldAt(std::string& line, int column, int row, int maxLen, bool editable) {
-  return editField(line, column, row, maxLen, console::kColumns - column, editable);
+unsigned char editFieldAt(std::string& line, int column, int row, int maxLen, bool editable,
+                          const FieldKeyHook& keys) {
+  return editField(line, column, row, maxLen, console::kColumns - column, editable, keys);
 }
 
 }  // namespace lq::speech

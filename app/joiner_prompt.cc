@@ -1,0 +1,56 @@
+#include "app/joiner_prompt.h"
+
+#include <vector>
+
+#include "app/joiner.h"
+#include "app/joiner_history.h"
+#include "app/source_facts.h"
+#include "console/console.h"
+#include "files/file_chooser.h"
+#include "speech/speech.h"
+
+namespace lq::joiner {
+namespace {
+
+constexpr unsigned char kF2 = 60;
+constexpr unsigned char kF7 = 65;
+
+void describe(const std::string& name, const std::string& osName) {
+  const JoinerState& s = joinerState();
+  const bool blank = name.find_first_not_of(' ') == std::string::npos;
+  speech::speak(blank ? destinationWords(s) : sourceWords(readSourceFacts(osName), s.join));
+}
+
+bool promptKey(unsigned char code, const std::string& name, const std::string& osName) {
+  switch (code) {
+    case kF2:
+      describe(name, osName);
+      return true;
+    case kF7:
+      undoLastAppend();
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+void installPromptKeys() {
+  files::setPromptKeyHook(promptKey);
+}
+
+void appendAnswer(const std::string& name) {
+  const std::vector<std::string> marked = files::markedFileNames();
+  if (marked.empty()) {
+    console::writeLine(name);
+    if (!name.empty()) appendSourceFile(name);
+    return;
+  }
+  for (const std::string& each : marked) {
+    console::writeLine(each);
+    appendSourceFile(each);
+  }
+}
+
+}  // namespace lq::joiner
