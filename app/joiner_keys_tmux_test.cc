@@ -103,10 +103,13 @@ TEST_F(JoinerKeysTest, F7TakesFilesOutBackToEmptyAndANewFirstFileSetsTheFormat) 
   out = get("saida.WAV");
   EXPECT_EQ(headerOf(out).format, (wav::PcmFormat{1, 2, 8000, 16000, 2, 8}));
   EXPECT_TRUE(dataOf(out) == patternBytes(16000, 3));
-  // The summary stays on the normal screen once the program has ended.
+  // The summary stays on the normal screen once the program has ended (a
+  // dead pane scrolls its rows up by one: the history is read too).
   EXPECT_EQ(p->format("#{alternate_on}"), "0");
-  EXPECT_NE(p->screen().find("Um arquivo juntado, um segundo no total"), std::string::npos)
-      << p->screen();
+  const auto normalScreen = [&p] { return p->tmux("capture-pane -t t -p -S -"); };
+  EXPECT_TRUE(p->waitUntil([&] {
+    return normalScreen().find("Um arquivo juntado, um segundo no total") != std::string::npos;
+  })) << normalScreen();
   EXPECT_TRUE(waitForSpoken("Um arquivo juntado, um segundo no total"));
 }
 
