@@ -36,11 +36,20 @@ int main() {
   start = std::chrono::steady_clock::now();
   auto vowels = lq::files::buildFileList("a");
   const double vowelListed = msSince(start);
+  // What Down costs before the list opens: is there anything to list?
+  start = std::chrono::steady_clock::now();
+  const bool any = !lq::files::buildFileList("*.WAV", 1).empty();
+  const double firstFound = msSince(start);
+  start = std::chrono::steady_clock::now();
+  const bool none = lq::files::buildFileList("zz", 1).empty();
+  const double noneFound = msSince(start);
 
   std::printf(
       "files: %zu listed in %.1f ms, sorted in %.1f ms; vowel group \"a\": %zu in %.1f ms\n",
       list.size(), listed, sorted, vowels.size(), vowelListed);
+  std::printf("anything to list: a first file found in %.2f ms, none found in %.1f ms\n",
+              firstFound, noneFound);
   std::filesystem::current_path(previous);
   std::filesystem::remove_all(folder);
-  return list.size() == kFiles ? 0 : 1;
+  return list.size() == kFiles && any && none ? 0 : 1;
 }

@@ -129,7 +129,8 @@ bool anythingToList(const std::string& typed, std::string_view mask) {
   const std::string dir = folderPart(path);
   const std::string startDir = currentDirectory();
   if (!dir.empty() && chdir(toUtf8(dir).c_str()) != 0) return false;
-  const bool found = !buildFileList(path.substr(dir.size())).empty();
+  // One file is enough to know: the list itself is built when it opens.
+  const bool found = !buildFileList(path.substr(dir.size()), 1).empty();
   if (!dir.empty() && chdir(startDir.c_str()) != 0) {
     // Nothing to be done: the folder the call started in is gone.
   }

@@ -118,10 +118,12 @@ struct DirCloser {
   void operator()(DIR* d) const { closedir(d); }
 };
 
-void listMatching(const std::string& pattern, std::vector<TMySearchRec>& list) {
+void listMatching(const std::string& pattern, std::vector<TMySearchRec>& list, size_t limit) {
   std::unique_ptr<DIR, DirCloser> dir(opendir("."));
   if (!dir) return;
-  while (const dirent* entry = readdir(dir.get())) {
+  while (list.size() < limit) {
+    const dirent* entry = readdir(dir.get());
+    if (entry == nullptr) break;
     const std::string osName = entry->d_name;
     if (osName.empty() || osName[0] == '.') continue;  // hidden, "." and ".."
     const std::string shown = displayName(osName);
@@ -187,13 +189,13 @@ std::string expandVowelGroups(std::string_view mask) {
   return joined;
 }
 
-std::vector<TMySearchRec> buildFileList(std::string_view mask) {
+std::vector<TMySearchRec> buildFileList(std::string_view mask, size_t limit) {
   std::vector<std::string> parts = splitParts(expandVowelGroups(mask));
   if (parts.empty()) parts.emplace_back();
   std::vector<TMySearchRec> list;
   for (std::string& part : parts) {
     part += part.find('.') != std::string::npos ? "*" : "*.*";
-    listMatching(part, list);
+    listMatching(part, list, limit);
   }
   return list;
 }

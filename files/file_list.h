@@ -2,6 +2,7 @@
 // what the user typed, and in which order they are read out.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -43,7 +44,8 @@ std::string expandVowelGroups(std::string_view mask);
 // The files of the current folder matching mask (parts separated by "|",
 // each taken as a prefix). Folders, hidden files (".name") and anything that
 // is not a plain file are left out; a name matched by two parts comes twice.
-std::vector<TMySearchRec> buildFileList(std::string_view mask);
+// At most limit files are listed, in the order the folder gives them.
+std::vector<TMySearchRec> buildFileList(std::string_view mask, size_t limit = SIZE_MAX);
 
 // The Windows-1252 form of a name from the file system, safe to show and
 // speak: bytes that are not UTF-8 and control characters become "?".

@@ -63,6 +63,21 @@ TEST_F(FileListTest, FoldersHiddenAndSpecialEntriesAreLeftOut) {
   EXPECT_EQ(shownNames("*.WAV"), (Names{"atalho.wav", "som.wav"}));
 }
 
+// A limit stops the listing, over every part of the mask, once reached.
+TEST_F(FileListTest, ALimitedListStopsAtItsLimit) {
+  for (const char* n : {"a1.wav", "a2.wav", "b1.wav", "notas.txt"}) touch(n);
+  EXPECT_EQ(buildFileList("*.WAV", 1).size(), 1u);
+  EXPECT_EQ(buildFileList("b|a", 2).size(), 2u);
+  EXPECT_EQ(buildFileList("*.WAV", 10).size(), 3u);
+  EXPECT_TRUE(buildFileList("zz", 1).empty());
+  // Hidden and non-files do not count towards it.
+  touch(".a0.wav");
+  std::filesystem::create_directory(dir.file("a0.wav"));
+  const auto first = buildFileList("a", 1);
+  ASSERT_EQ(first.size(), 1u);
+  EXPECT_TRUE(first[0].osName == "a1.wav" || first[0].osName == "a2.wav") << first[0].osName;
+}
+
 TEST_F(FileListTest, OddNamesAreShownSafelyAndKeepTheirOsName) {
   touch(std::string("can\xE7\xE3o.wav"));  // Latin-1 bytes, not UTF-8
   touch("tab\there.wav");
