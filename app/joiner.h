@@ -25,7 +25,6 @@ struct JoinState {
 struct AppendedFile {
   std::string name;  // as it was given, Windows-1252
   uint32_t before;   // sample bytes in the destination before it
-  uint32_t bytes;    // its sample bytes
 };
 
 constexpr size_t kCopyBufferSize = 16384;

@@ -188,7 +188,7 @@ void appendSourceFile(const std::string& name) {
   join.total = before + copied;
   if (damaged || copied < count) say("Arquivo original danificado");
   if (copied != 0 || count == 0) {
-    noteAppended(name, before, copied);
+    noteAppended(name, before);
     say("Ok");
   }
 }

@@ -33,8 +33,8 @@ std::string capitalized(std::string text) {
 
 }  // namespace
 
-void noteAppended(const std::string& name, uint32_t before, uint32_t bytes) {
-  joinerState().appended.push_back({name, before, bytes});
+void noteAppended(const std::string& name, uint32_t before) {
+  joinerState().appended.push_back({name, before});
   if (!settleReplacement()) {
     // The old file is still there, untouched; the new one goes.
     dropReplacement();

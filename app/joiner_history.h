@@ -9,7 +9,7 @@ namespace lq::joiner {
 
 // Records a file just appended (before: the sample bytes ahead of it).
 // The first one also puts a replaced destination in the old file's place.
-void noteAppended(const std::string& name, uint32_t before, uint32_t bytes);
+void noteAppended(const std::string& name, uint32_t before);
 
 // F7: cuts the last appended file off the destination, whose header then
 // describes what is left, and says "Retirado:" and its name. With nothing
