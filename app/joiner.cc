@@ -11,6 +11,7 @@
 #include "app/joiner_prompt.h"
 #include "app/source_facts.h"
 #include "console/console.h"
+#include "console/key_codes.h"
 #include "files/file_chooser.h"
 #include "files/os_names.h"
 #include "platform/fd_io.h"
@@ -21,6 +22,8 @@
 #include "wav/wav_words.h"
 
 namespace lq::joiner {
+
+using namespace keys;
 
 void say(const char* utf8) {
   speech::writeLnSpoken(fromUtf8(utf8));
@@ -46,7 +49,6 @@ namespace {
 constexpr int kListHeight = 11;
 constexpr int kDestinationListHeight = 10;
 constexpr char kMask[] = "*.WAV";
-constexpr unsigned char kEscape = 27;
 
 bool isBlankOrControl(char c) {
   return static_cast<unsigned char>(c) <= 32;

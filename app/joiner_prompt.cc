@@ -6,14 +6,12 @@
 #include "app/joiner_history.h"
 #include "app/source_facts.h"
 #include "console/console.h"
+#include "console/key_codes.h"
 #include "files/file_chooser.h"
 #include "speech/speech.h"
 
 namespace lq::joiner {
 namespace {
-
-constexpr unsigned char kF2 = 60;
-constexpr unsigned char kF7 = 65;
 
 void describe(const std::string& name, const std::string& osName) {
   const JoinerState& s = joinerState();
@@ -23,10 +21,10 @@ void describe(const std::string& name, const std::string& osName) {
 
 bool promptKey(unsigned char code, const std::string& name, const std::string& osName) {
   switch (code) {
-    case kF2:
+    case keys::kF2:
       describe(name, osName);
       return true;
-    case kF7:
+    case keys::kF7:
       undoLastAppend();
       return true;
     default:

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "console/console.h"
+#include "console/key_codes.h"
 #include "console/magnifier.h"
 #include "files/chooser_state.h"
 #include "files/list_window.h"
@@ -11,33 +12,9 @@
 #include "speech/speech.h"
 
 namespace lq::files {
+
+using namespace keys;
 namespace {
-
-constexpr unsigned char kTab = 9;
-constexpr unsigned char kEnter = 13;
-constexpr unsigned char kEscape = 27;
-constexpr unsigned char kFocusGained = 222;
-constexpr unsigned char kFocusLost = 223;
-
-// Extended codes.
-enum : unsigned char {
-  kF5 = 63,
-  kHome = 71,
-  kUp = 72,
-  kPgUp = 73,
-  kF8 = 66,
-  kLeft = 75,
-  kRight = 77,
-  kEnd = 79,
-  kDown = 80,
-  kPgDn = 81,
-  kCtrlF5 = 98,
-  kCtrlF8 = 101,
-  kCtrlEnd = 117,
-  kCtrlPgDn = 118,
-  kCtrlHome = 119,
-  kCtrlPgUp = 132,
-};
 
 struct Key {
   unsigned char byte = kFocusGained;

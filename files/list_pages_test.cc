@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "console/key_codes.h"
 #include "files/chooser_fixture.h"
 #include "files/file_chooser.h"
 
@@ -70,7 +71,7 @@ TEST_F(ChooserTest, AProgramsOwnKeysActOnTheTypedTextOrTheCurrentItem) {
   touch("dois.wav");
   std::vector<std::string> calls;
   setPromptKeyHook([&calls](unsigned char code, const std::string& name, const std::string& os) {
-    if (code != 60 && code != 65) return false;
+    if (code != keys::kF2 && code != keys::kF7) return false;
     calls.push_back(std::to_string(code) + " " + toUtf8(name) + " " + os);
     return true;
   });
