@@ -80,5 +80,94 @@ TEST_F(PortugueseWords, GlideBeforeTheFinalVowelIsNotStressed) {
                   {"dia", "dj >i @"}});
 }
 
+// A stressed e without an accent is closed unless its ending opens it.
+TEST_F(PortugueseWords, StressedEOpenByItsEnding) {
+  expectPhonemes({{"papel", "p a p >E w"},
+                  {"janela", "j @ n >E l @"},
+                  {"terra", "t >E rr @"},
+                  {"certo", "s >E r2 t u"},
+                  {"quero", "k >E r u"},
+                  {"era", ">E r @"},
+                  {"festa", "f >E s2 t @"},
+                  {"resto", "rr >E s2 t u"},
+                  {"colega", "k o l >E g @"},
+                  {"boneca", "b o n >E k @"},
+                  {"projeto", "p r o j >E t u"},
+                  {"moleque", "m o l >E k i"},
+                  {"bebe", "b >E b i"},
+                  {"deve", "d >E v i"},
+                  {"parece", "p a r >E s i"},
+                  // Endings that leave it closed.
+                  {"mesmo", "m >e s2 m u"},
+                  {"ele", ">e l i"},
+                  {"cabeça", "k a b >e s @"},
+                  {"fazer", "f a z >e r2"},
+                  {"medo", "m >e d u"},
+                  {"cedo", "s >e d u"}});
+}
+
+// A stressed o without an accent likewise; the feminine of "-dor" and
+// "-tor"/"-sor" keeps its closed o.
+TEST_F(PortugueseWords, StressedOOpenByItsEnding) {
+  expectPhonemes({{"sol", "s >O w"},
+                  {"escola", "e s2 k >O l @"},
+                  {"nova", "n >O v @"},
+                  {"provas", "p r >O v @ s2"},
+                  {"nove", "n >O v i"},
+                  {"nota", "n >O t @"},
+                  {"pacote", "p a k >O tx i"},
+                  {"famosa", "f @ m >O z @"},
+                  {"pode", "p >O dj i"},
+                  {"loja", "l >O j @"},
+                  {"obra", ">O b r @"},
+                  {"nossa", "n >O s @"},
+                  {"corre", "k >O rr i"},
+                  {"agora", "a g >O r @"},
+                  {"senhora", "s e nh >O r @"},
+                  {"porta", "p >O r2 t @"},
+                  {"forte", "f >O r2 tx i"},
+                  {"forma", "f >O r2 m @"},
+                  {"vendedora", "v en d e d >o r @"},
+                  {"autora", "a w t >o r @"},
+                  {"professora", "p r o f e s >o r @"},
+                  {"todo", "t >o d u"},
+                  {"hoje", ">o j i"},
+                  {"doce", "d >o s i"},
+                  {"novo", "n >o v u"}});
+}
+
+// Frequent words whose vowel the ending does not tell are respelled with
+// the accent that says it, and keep their plural and verb endings.
+TEST_F(PortugueseWords, ExceptionsRespellTheIrregularVowels) {
+  expectPhonemes({{"começa", "k o m >E s @"},
+                  {"começam", "k o m >E s an w"},
+                  {"peça", "p >E s @"},
+                  {"essa", ">E s @"},
+                  {"velho", "v >E lh u"},
+                  {"dez", "d >E s2"},
+                  {"ideia", "i d >E y @"},
+                  {"quer", "k >E r2"},
+                  {"olhos", ">O lh u s2"},
+                  {"jovens", "j >O v en y s2"},
+                  {"joia", "j >O y @"},
+                  {"respostas", "rr e s2 p >O s2 t @ s2"},
+                  {"este", ">e s2 tx i"},
+                  {"verde", "v >e r2 dj i"},
+                  {"chega", "x >e g @"},
+                  {"sobre", "s >o b r i"},
+                  {"toda", "t >o d @"},
+                  {"adora", "a d >O r @"}});
+}
+
+// "muito" and its forms: the first vowel is nasal, stressed, before the glide.
+TEST_F(PortugueseWords, MuitoHasANasalVowel) {
+  expectPhonemes({{"muito", "m >un y t u"},
+                  {"muitos", "m >un y t u s2"},
+                  {"muita", "m >un y t @"},
+                  {"muitas", "m >un y t @ s2"},
+                  {"mudo", "m >u d u"},
+                  {"fortuito", "f o r2 t >u y t u"}});
+}
+
 }  // namespace
 }  // namespace lq::tts
