@@ -97,13 +97,21 @@ TEST_F(PortugueseWords, StressedEOpenByItsEnding) {
                   {"bebe", "b >E b i"},
                   {"deve", "d >E v i"},
                   {"parece", "p a r >E s i"},
+                  {"parecem", "p a r >E s en y"},
+                  {"eram", ">E r an w"},
+                  {"processo", "p r o s >E s u"},
+                  {"sexo", "s >E k s u"},
+                  {"segue", "s >E g i"},
                   // Endings that leave it closed.
                   {"mesmo", "m >e s2 m u"},
                   {"ele", ">e l i"},
                   {"cabeça", "k a b >e s @"},
                   {"fazer", "f a z >e r2"},
                   {"medo", "m >e d u"},
-                  {"cedo", "s >e d u"}});
+                  {"cedo", "s >e d u"},
+                  {"teve", "t >e v i"},
+                  {"esteve", "e s2 t >e v i"},
+                  {"comermos", "k o m >e r2 m u s2"}});
 }
 
 // A stressed o without an accent likewise; the feminine of "-dor" and
@@ -117,6 +125,10 @@ TEST_F(PortugueseWords, StressedOOpenByItsEnding) {
                   {"nota", "n >O t @"},
                   {"pacote", "p a k >O tx i"},
                   {"famosa", "f @ m >O z @"},
+                  {"famosos", "f @ m >O z u s2"},
+                  {"resposta", "rr e s2 p >O s2 t @"},
+                  {"voz", "v >O s2"},
+                  {"vozes", "v >O z i s2"},
                   {"pode", "p >O dj i"},
                   {"loja", "l >O j @"},
                   {"obra", ">O b r @"},
@@ -139,24 +151,18 @@ TEST_F(PortugueseWords, StressedOOpenByItsEnding) {
 // Frequent words whose vowel the ending does not tell are respelled with
 // the accent that says it, and keep their plural and verb endings.
 TEST_F(PortugueseWords, ExceptionsRespellTheIrregularVowels) {
-  expectPhonemes({{"começa", "k o m >E s @"},
-                  {"começam", "k o m >E s an w"},
-                  {"peça", "p >E s @"},
-                  {"essa", ">E s @"},
-                  {"velho", "v >E lh u"},
-                  {"dez", "d >E s2"},
-                  {"ideia", "i d >E y @"},
-                  {"quer", "k >E r2"},
-                  {"olhos", ">O lh u s2"},
-                  {"jovens", "j >O v en y s2"},
-                  {"joia", "j >O y @"},
-                  {"respostas", "rr e s2 p >O s2 t @ s2"},
-                  {"este", ">e s2 tx i"},
-                  {"verde", "v >e r2 dj i"},
-                  {"chega", "x >e g @"},
-                  {"sobre", "s >o b r i"},
-                  {"toda", "t >o d @"},
-                  {"adora", "a d >O r @"}});
+  expectPhonemes({{"começa", "k o m >E s @"}, {"começam", "k o m >E s an w"},
+                  {"peça", "p >E s @"},       {"essa", ">E s @"},
+                  {"velho", "v >E lh u"},     {"dez", "d >E s2"},
+                  {"ideia", "i d >E y @"},    {"quer", "k >E r2"},
+                  {"olhos", ">O lh u s2"},    {"jovens", "j >O v en y s2"},
+                  {"joia", "j >O y @"},       {"respostas", "rr e s2 p >O s2 t @ s2"},
+                  {"este", ">e s2 tx i"},     {"verde", "v >e r2 dj i"},
+                  {"chega", "x >e g @"},      {"sobre", "s >o b r i"},
+                  {"toda", "t >o d @"},       {"adora", "a d >O r @"},
+                  {"melhor", "m e lh >O r2"}, {"tiver", "tx i v >E r2"},
+                  {"podem", "p >O d en y"},   {"levam", "l >E v an w"},
+                  {"chegue", "x >e g i"},     {"arroz", "a rr >o s2"}});
 }
 
 // "muito" and its forms: the first vowel is nasal, stressed, before the glide.
