@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "tts/text_file.h"
+#include "platform/letters.h"
 
 namespace lq::tts {
 
@@ -179,7 +179,7 @@ int markedStress(std::string_view lower) {
 }  // namespace
 
 int findStress(std::string_view word) {
-  std::string lower = lowerText(word);
+  std::string lower = lowerLatin1(word);
   if (const int marked = markedStress(lower)) return marked;
   bool anyVowel = false;
   for (char c : lower) anyVowel = anyVowel || isStressVowel(static_cast<unsigned char>(c));
