@@ -3,6 +3,7 @@
 // quality included.
 #include <gtest/gtest.h>
 
+#include "testing/build_paths.h"
 #include "tts/dictionaries.h"
 #include "tts/phoneme_rules.h"
 #include "tts/tts_test_support.h"
@@ -13,7 +14,7 @@ namespace {
 class PortugueseWords : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    const std::string folder = std::string(LQ_SOURCE_DIR) + "/data/dovazuze/";
+    const std::string folder = lq::testing::sourceDir() + "/data/dovazuze/";
     ASSERT_TRUE(loadRules(folder + "portug.nrl", rules_));
     ASSERT_TRUE(loadExceptions(folder + "portug.exc", exceptions_));
   }
