@@ -44,15 +44,18 @@ unsigned char letterAt(std::string_view word, int i) {
   return i >= 0 && i < static_cast<int>(word.size()) ? static_cast<unsigned char>(word[i]) : 0;
 }
 
-// An "i" after a vowel and before "nh", or before a nasal "m"/"n" closing
-// its syllable, is a vowel of its own in hiatus: "ra-i-nha", "mo-i-nho",
-// "a-in-da", "Co-im-bra".
+// An "i" after a vowel and before "nh", or before an m, n, r, l or z that
+// closes its syllable, is a vowel of its own in hiatus: "ra-i-nha",
+// "mo-i-nho", "a-in-da", "Co-im-bra", "sa-ir-mos".
 bool isHiatusI(std::string_view word, int i) {
   if (letterAt(word, i) != 'i' || !isStressVowel(letterAt(word, i - 1))) return false;
   const unsigned char next = letterAt(word, i + 1);
   const unsigned char after = letterAt(word, i + 2);
   if (next == 'n' && after == 'h') return true;
-  return (next == 'm' || next == 'n') && after != 0 && !isStressVowel(after) && after != 'h';
+  // A doubled letter ("bairro") is one consonant that opens the next syllable.
+  const bool closesSyllable = after != 0 && !isStressVowel(after) && after != 'h' && after != next;
+  return closesSyllable &&
+         std::string_view("mnrlz").find(static_cast<char>(next)) != std::string_view::npos;
 }
 
 bool answers(Letters letters, std::string_view word, int i) {

@@ -105,9 +105,10 @@ TEST(Stress, FinalDiphthongInIIsStressedOnItsFirstVowel) {
                 {"sociais", 5}});
 }
 
-// An "i" after a vowel and before "nh" or a nasal coda is a vowel of its
-// own, and the stressed one: "ra-I-nha", "a-IN-da".
-TEST(Stress, IInHiatusBeforeNhOrANasalCodaIsStressed) {
+// An "i" after a vowel and before "nh" or a consonant closing its syllable
+// is a vowel of its own, and the stressed one: "ra-I-nha", "a-IN-da",
+// "sa-IR-mos".
+TEST(Stress, IInHiatusBeforeNhOrACodaIsStressed) {
   expectStress({{"rainha", 3},
                 {"rainhas", 3},
                 {"moinho", 3},
@@ -116,10 +117,14 @@ TEST(Stress, IInHiatusBeforeNhOrANasalCodaIsStressed) {
                 {"tainha", 3},
                 {"ainda", 2},
                 {"Coimbra", 3},
+                {"sairmos", 3},
+                {"construirdes", 8},
+                {"contribuirmos", 9},
                 // Without a vowel before it the i was stressed already; a
                 // diphthong before a plain consonant keeps its first vowel.
                 {"linha", 2},
                 {"caixa", 2},
+                {"bairro", 2},
                 {"queima", 3},
                 {"andaime", 4}});
 }
