@@ -168,13 +168,30 @@ int movedCandidate(Candidate how, int position, int candidate) {
   return candidate;
 }
 
+// The groups of vowel letters after the one at 0-based index i and the
+// vowels joined to it ("ão", "ãe", "õe").
+int vowelGroupsAfter(std::string_view lower, int i) {
+  const int n = static_cast<int>(lower.size());
+  int k = i + 1;
+  while (k < n && isStressVowel(static_cast<unsigned char>(lower[k]))) ++k;
+  int groups = 0;
+  for (bool inGroup = false; k < n; ++k) {
+    const bool vowel = isStressVowel(static_cast<unsigned char>(lower[k]));
+    if (vowel && !inGroup) ++groups;
+    inGroup = vowel;
+  }
+  return groups;
+}
+
 // 1-based position of the written accent that decides the stress, 0 for none.
+// A tilde further back than the second-to-last syllable belongs to the word
+// a suffix was put on ("cãozinho", "romãzeira"); the suffix has the stress.
 int markedStress(std::string_view lower) {
   int tilde = 0;
   for (int i = static_cast<int>(lower.size()); i >= 1; --i) {
     const auto c = static_cast<unsigned char>(lower[i - 1]);
     if (isStressMark(c)) return i;
-    if (tilde == 0 && isTilde(c)) tilde = i;
+    if (tilde == 0 && isTilde(c) && vowelGroupsAfter(lower, i - 1) <= 1) tilde = i;
   }
   return tilde;
 }

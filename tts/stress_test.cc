@@ -65,7 +65,8 @@ void expectStress(std::initializer_list<StressCase> cases) {
 }
 
 // A tilde marks a nasal vowel; an acute or circumflex elsewhere in the
-// word marks the stress. The grave accent of a contraction marks nothing.
+// word marks the stress, and so does the ending of a suffix put on a word
+// with a tilde. The grave accent of a contraction marks nothing.
 TEST(Stress, AcuteOrCircumflexWinsOverTheTilde) {
   expectStress({{"órfão", 1},
                 {"ÓRFÃO", 1},
@@ -83,6 +84,13 @@ TEST(Stress, AcuteOrCircumflexWinsOverTheTilde) {
                 {"coração", 6},
                 {"lições", 4},
                 {"café", 4},
+                {"cãibra", 2},
+                {"cidadãos", 6},
+                {"põem", 2},
+                // A tilde before a suffix's stressed syllable marks no stress.
+                {"cãozinho", 5},
+                {"mãezinhas", 5},
+                {"romãzeira", 6},
                 {"àquela", 4},
                 {"àquilo", 4}});
 }
