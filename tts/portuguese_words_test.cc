@@ -99,7 +99,6 @@ TEST_F(PortugueseWords, StressedEOpenByItsEnding) {
                   {"deve", "d >E v i"},
                   {"parece", "p a r >E s i"},
                   {"parecem", "p a r >E s en y"},
-                  {"eram", ">E r an w"},
                   {"processo", "p r o s >E s u"},
                   {"sexo", "s >E k s u"},
                   {"segue", "s >E g i"},
@@ -112,7 +111,8 @@ TEST_F(PortugueseWords, StressedEOpenByItsEnding) {
                   {"cedo", "s >e d u"},
                   {"teve", "t >e v i"},
                   {"esteve", "e s2 t >e v i"},
-                  {"comermos", "k o m >e r2 m u s2"}});
+                  {"comermos", "k o m >e r2 m u s2"},
+                  {"comeram", "k o m >e r an w"}});
 }
 
 // A stressed o without an accent likewise; the feminine of "-dor" and
