@@ -36,8 +36,8 @@ bool isStressVowel(unsigned char c) {
          c == 0xFC;
 }
 
-// The letters a row of the stress table answers to. Two of them look at the
-// neighbours of the letter as well.
+// The letters a row of the stress table answers to. The hiatus i looks at the
+// letters around it as well.
 enum class Letters { kAEO, kAE, kU, kI, kIU, kIOU, kS, kM, kGQ, kVowel, kHiatusI, kAny };
 
 unsigned char letterAt(std::string_view word, int i) {
