@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "platform/letters.h"
 #include "tts/normalise.h"
 #include "tts/stress.h"
-#include "platform/letters.h"
 
 namespace lq::tts {
 

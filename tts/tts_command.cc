@@ -5,8 +5,8 @@
 #include <sstream>
 
 #include "platform/text_encoding.h"
-#include "speech/tts_config.h"
 #include "sound/wave_out.h"
+#include "speech/tts_config.h"
 #include "tts/tts_server.h"
 #include "tts/utts_engine.h"
 
