@@ -4,6 +4,7 @@
 // is the evidence of what was said.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -37,12 +38,13 @@ class JoinerKeysTest : public JoinerTest {
     }
     return out;
   }
-  // Waits (ten seconds at the most) until speech has been handed text.
-  bool waitForSpoken(const std::string& text) {
+  // Waits (ten seconds at the most) until speech has been handed text, times
+  // over.
+  bool waitForSpoken(const std::string& text, long times = 1) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     for (;;) {
-      for (const auto& s : spoken())
-        if (s == text) return true;
+      const auto said = spoken();
+      if (std::count(said.begin(), said.end(), text) >= times) return true;
       if (std::chrono::steady_clock::now() > deadline) return false;
       std::this_thread::sleep_for(std::chrono::milliseconds(30));
     }
@@ -154,12 +156,14 @@ TEST_F(JoinerKeysTest, F2TellsLengthAndFormatAndMarkedFilesGoInInListOrder) {
   const std::string screen = p->screen();
   EXPECT_NE(screen.find("x1.wav\nOk\nx3.wav\nOk\n"), std::string::npos) << screen;
 
-  // No name: what the destination holds.
+  // No name, or the destination's own: what the destination holds.
+  const std::string holds =
+      "Destino: três arquivos, dois minutos e treze segundos; oito mil hertz, mono, oito bits";
   p->typeKey("F2");
-  ASSERT_TRUE(
-      waitForSpoken("Destino: três arquivos, dois minutos e treze segundos; oito mil "
-                    "hertz, mono, oito bits"))
-      << p->screen();
+  ASSERT_TRUE(waitForSpoken(holds)) << p->screen();
+  p->literal("saida.WAV");
+  p->typeKey("F2");
+  ASSERT_TRUE(waitForSpoken(holds, 2)) << p->screen();
   p->typeKey("Escape");
   ASSERT_TRUE(p->waitForEnd()) << p->screen();
   const Bytes out = get("saida.WAV");

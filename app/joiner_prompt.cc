@@ -1,5 +1,7 @@
 #include "app/joiner_prompt.h"
 
+#include <sys/stat.h>
+
 #include <vector>
 
 #include "app/joiner.h"
@@ -13,10 +15,22 @@
 namespace lq::joiner {
 namespace {
 
+// The destination itself is never joined: F2 on it tells what it holds.
+bool isDestination(const std::string& osName) {
+  const JoinerState& s = joinerState();
+  struct stat st {};
+  return stat(osName.c_str(), &st) == 0 && st.st_dev == s.destinationDevice &&
+         st.st_ino == s.destinationInode;
+}
+
 void describe(const std::string& name, const std::string& osName) {
   const JoinerState& s = joinerState();
   const bool blank = name.find_first_not_of(' ') == std::string::npos;
-  speech::speak(blank ? destinationWords(s) : sourceWords(readSourceFacts(osName), s.join));
+  if (blank || isDestination(osName)) {
+    speech::speak(destinationWords(s));
+  } else {
+    speech::speak(sourceWords(readSourceFacts(osName), s.join));
+  }
 }
 
 bool promptKey(unsigned char code, const std::string& name, const std::string& osName) {
