@@ -93,6 +93,14 @@ TEST_F(JoinerKeysTest, F7TakesFilesOutBackToEmptyAndANewFirstFileSetsTheFormat) 
   EXPECT_EQ(headerOf(out).format, (wav::PcmFormat{1, 1, 11025, 11025, 1, 8}));
   p->typeKey("F7");
   ASSERT_TRUE(waitForSpoken("Nenhum arquivo para retirar")) << p->screen();
+  // Refused with the beep (a 512-byte tone in its 44-byte header) first.
+  const Bytes logged = lq::testing::readFile(log());
+  const std::string events(logged.begin(), logged.end());
+  const size_t refusal = events.find(" speak Nenhum arquivo para retirar");
+  const size_t lineStart = events.rfind('\n', events.rfind('\n', refusal) - 1);
+  EXPECT_NE(events.substr(lineStart, refusal - lineStart).find(" memory 556 bytes\n"),
+            std::string::npos)
+      << events;
 
   // The format is free again: a file of another format is the new first.
   p->literal("c.wav");
