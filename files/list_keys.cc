@@ -7,6 +7,7 @@
 #include "console/magnifier.h"
 #include "files/chooser_state.h"
 #include "files/list_window.h"
+#include "files/listen_key.h"
 #include "speech/speech.h"
 
 namespace lq::files {
@@ -144,6 +145,10 @@ bool actOnExtended(const Key& key) {
     case kCtrlF5:
       searchFileList(key.code == kCtrlF5, key.shift);
       return true;
+    case kListenKey:
+      if (!listenActionSet()) return false;
+      if (onItem()) listenToListed(current().osName);
+      return true;
     default:
       return false;
   }
@@ -175,6 +180,8 @@ bool actOn(const Key& key) {
 }
 
 void speakCurrent(const Key& key) {
+  // The file was just heard; its name would only hold up the next key.
+  if (key.extended(kListenKey)) return;
   if (key.extended(kRight)) {
     speech::spellText(current().longName);
   } else if (key.extended(kLeft)) {
