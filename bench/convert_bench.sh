@@ -17,6 +17,9 @@ done
 for tool in hyperfine sox python3; do
   command -v "$tool" >/dev/null || { echo "missing: $tool (see scripts/packages.txt)" >&2; exit 1; }
 done
+# Debian's python3, which has python3-numpy, before any other on the path.
+py=python3
+[[ -x /usr/bin/python3 ]] && py=/usr/bin/python3
 mkdir -p "$work"
 cd "$work"
 
@@ -37,7 +40,7 @@ for line in "${cases[@]}"; do
   hyperfine -N --warmup 1 --runs 5 --export-json "times-$name.json" \
     -n ours "$convert $input ours-$name.wav $orate $oc $ob" \
     -n sox "sox -D $input -r $orate -c $oc -b $ob sox-$name.wav" >/dev/null
-  python3 - "$name" "ours-$name.wav" "sox-$name.wav" "times-$name.json" <<'PY'
+  "$py" - "$name" "ours-$name.wav" "sox-$name.wav" "times-$name.json" <<'PY'
 import json, sys
 import numpy as np
 
