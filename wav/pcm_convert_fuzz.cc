@@ -14,8 +14,10 @@ namespace {
 constexpr uint32_t kRates[] = {1000, 8000, 11025, 16000, 22050, 44100, 48000, 96000, 192000};
 constexpr uint16_t kBits[] = {8, 16, 24, 32, 12};  // 12: refused
 
+// layout: the channel count in its low four bits, the sample size in its
+// high four.
 lq::wav::SampleFormat formatFrom(uint8_t rate, uint8_t layout) {
-  return {kRates[rate % std::size(kRates)], static_cast<uint16_t>(layout % 9),
+  return {kRates[rate % std::size(kRates)], static_cast<uint16_t>((layout & 0x0F) % 9),
           kBits[(layout >> 4) % std::size(kBits)]};
 }
 
