@@ -119,7 +119,13 @@ TEST_F(ListenTerminalTest, AKeyStopsTheSoundAndOnlyStopsIt) {
   p->typeKey("F3");
   ASSERT_TRUE(p->waitUntil([&] { return readText(log).find(" listen ") != std::string::npos; }));
   p->literal("x");
-  ASSERT_TRUE(p->waitUntil([&] { return readText(log).find(" stop listen") != std::string::npos; }))
+  ASSERT_TRUE(p->waitUntil([&] { return count(readText(log), " stop listen") == 1; }))
+      << readText(log);
+  // F3 again plays it again, and F3 stops it too.
+  p->typeKey("F3");
+  ASSERT_TRUE(p->waitUntil([&] { return count(readText(log), " listen ") == 2; }));
+  p->typeKey("F3");
+  ASSERT_TRUE(p->waitUntil([&] { return count(readText(log), " stop listen") == 2; }))
       << readText(log);
   p->typeKey("Enter");
   ASSERT_TRUE(p->waitForCount("Ok", 1)) << p->screen();

@@ -94,7 +94,7 @@ ListenEnd queue(std::vector<uint8_t>& pending, bool last, const wav::SampleForma
     const ListenEnd room = waitForRing(kRingBuffers - 1, f);
     if (room != ListenEnd::kPlayed) return room;
     const size_t n = std::min(kBufferSize, pending.size() - at);
-    if (playPcm(pending.data() + at, n, f.rate, f.channels, f.bits) != 0) {
+    if (playRecording(pending.data() + at, n, f.rate, f.channels, f.bits) != 0) {
       return ListenEnd::kDeviceFailed;
     }
     at += n;

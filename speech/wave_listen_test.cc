@@ -60,6 +60,9 @@ TEST_F(ListenTest, TheDeviceGetsTheFileConvertedInWholeBuffers) {
   for (const PlayedCase& c : cases) {
     SCOPED_TRACE(c.name);
     auto log = record("nulo");
+    // The tricks that make speech fast are not for recordings.
+    waveOutOptions().rate15 = true;
+    waveOutOptions().speechCutting = true;
     const Bytes samples = lq::testing::sineSamples(c.format, c.format.rate * 7 / 10, 300);
     ASSERT_EQ(
         listen(std::string(c.name) + ".wav", lq::testing::wavOf(c.format, samples, c.extensible)),

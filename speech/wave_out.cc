@@ -236,6 +236,22 @@ bool queueAll(const uint8_t* data, size_t length, uint16_t cutBits) {
   return true;
 }
 
+// Queues PCM, with the speech tricks asked for (see playPcm).
+int queuePcm(const uint8_t* data, size_t length, const WaveFormat& format, bool rate15,
+             bool speechCutting) {
+  const uint16_t bits = format.bitsPerSample;
+  uint64_t rate = format.samplesPerSec;
+  if (rate15) rate = std::min<uint64_t>(rate * 3 / 2, UINT32_MAX);
+  // Cutting works on 8-bit samples: 16-bit mono data is played as 8-bit. It
+  // is not applied to wider samples, whose bytes it would scramble.
+  const bool cut = speechCutting && format.channels == 1 && (bits == 8 || bits == 16);
+  const int result =
+      changeFormat({static_cast<uint32_t>(rate), cut ? uint16_t{8} : bits, format.channels});
+  if (result != 0) return result;
+  queueAll(data, length, cut ? bits : 0);
+  return 0;
+}
+
 }  // namespace
 
 WaveOutOptions& waveOutOptions() {
@@ -259,16 +275,13 @@ void waitMs(int ms) {
 int playPcm(const uint8_t* data, size_t length, uint32_t samplesPerSec, uint16_t channels,
             uint16_t bitsPerSample) {
   const WaveOutOptions& o = state().options;
-  uint64_t rate = samplesPerSec;
-  if (o.rate15) rate = std::min<uint64_t>(rate * 3 / 2, UINT32_MAX);
-  // Cutting works on 8-bit samples: 16-bit mono data is played as 8-bit. It
-  // is not applied to wider samples, whose bytes it would scramble.
-  const bool cut = o.speechCutting && channels == 1 && (bitsPerSample == 8 || bitsPerSample == 16);
-  const uint16_t deviceBits = cut ? 8 : bitsPerSample;
-  const int result = changeFormat({static_cast<uint32_t>(rate), deviceBits, channels});
-  if (result != 0) return result;
-  queueAll(data, length, cut ? bitsPerSample : 0);
-  return 0;
+  return queuePcm(data, length, {samplesPerSec, bitsPerSample, channels}, o.rate15,
+                  o.speechCutting);
+}
+
+int playRecording(const uint8_t* data, size_t length, uint32_t samplesPerSec, uint16_t channels,
+                  uint16_t bitsPerSample) {
+  return queuePcm(data, length, {samplesPerSec, bitsPerSample, channels}, false, false);
 }
 
 void playPause(int ms) {

@@ -47,6 +47,11 @@ WaveOutOptions& waveOutOptions();
 int playPcm(const uint8_t* data, size_t length, uint32_t samplesPerSec, uint16_t channels,
             uint16_t bitsPerSample);
 
+// The same for a recording the user listens to: played as it was made,
+// whatever rate15 and speechCutting say (they are tricks for speech).
+int playRecording(const uint8_t* data, size_t length, uint32_t samplesPerSec, uint16_t channels,
+                  uint16_t bitsPerSample);
+
 // Plays a WAV file (OS name) from disk, streaming it, and waits for its end
 // unless asyncPlayback is on. -1 for a missing file, a header it cannot
 // walk or a failed read; 0 when played, interrupted or empty; otherwise the
