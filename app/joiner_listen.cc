@@ -6,7 +6,7 @@
 #include "app/joiner.h"
 #include "platform/text_encoding.h"
 #include "speech/speech.h"
-#include "speech/wave_listen.h"
+#include "sound/wave_listen.h"
 
 namespace lq::joiner {
 namespace {

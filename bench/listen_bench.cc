@@ -19,8 +19,8 @@
 
 #include "app/joiner.h"
 #include "bench/timed_device.h"
-#include "speech/wave_listen.h"
-#include "speech/wave_out.h"
+#include "sound/wave_listen.h"
+#include "sound/wave_out.h"
 #include "wav/pcm_convert.h"
 #include "wav/wav_header.h"
 

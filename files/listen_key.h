@@ -5,9 +5,11 @@
 
 #include <string>
 
+#include "console/key_codes.h"
+
 namespace lq::files {
 
-constexpr unsigned char kListenKey = 61;  // F3's extended code
+constexpr unsigned char kListenKey = keys::kF3;
 
 bool listenActionSet();
 

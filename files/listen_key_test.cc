@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "console/console.h"
+#include "console/key_codes.h"
 #include "files/chooser_fixture.h"
 
 namespace lq::files {
@@ -41,7 +42,7 @@ TEST_F(ListenKeyTest, AtThePromptItPlaysTheTypedNameAndTheLineGoesOn) {
   type({enter()});
   EXPECT_EQ(choose(), "b.wav");
   EXPECT_EQ(heardFiles, std::vector<std::string>{"b.w"});
-  EXPECT_EQ(lastKey(), 13);
+  EXPECT_EQ(lastKey(), keys::kEnter);
 }
 
 TEST_F(ListenKeyTest, OnAnEmptyLineItBeepsAndPlaysNothing) {
@@ -80,7 +81,7 @@ TEST_F(ChooserTest, WithoutAListeningActionF3EndsThePrompt) {
   type(text("b.wav"));
   type({key(console::kVkF1 + 2)});
   EXPECT_EQ(choose(), "b.wav");
-  EXPECT_EQ(lastKey(), 61);
+  EXPECT_EQ(lastKey(), keys::kF3);
 }
 
 }  // namespace

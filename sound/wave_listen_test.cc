@@ -1,4 +1,4 @@
-#include "speech/wave_listen.h"
+#include "sound/wave_listen.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-#include "speech/wave_test_support.h"
+#include "sound/wave_test_support.h"
 #include "testing/pcm_signals.h"
 
 namespace lq::sound::testing {

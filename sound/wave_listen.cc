@@ -1,4 +1,4 @@
-#include "speech/wave_listen.h"
+#include "sound/wave_listen.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,7 +12,7 @@
 
 #include "platform/event_log.h"
 #include "platform/event_loop.h"
-#include "speech/wave_out.h"
+#include "sound/wave_out.h"
 
 namespace lq::sound {
 namespace {
@@ -94,7 +94,7 @@ ListenEnd queue(std::vector<uint8_t>& pending, bool last, const wav::SampleForma
     const ListenEnd room = waitForRing(kRingBuffers - 1, f);
     if (room != ListenEnd::kPlayed) return room;
     const size_t n = std::min(kBufferSize, pending.size() - at);
-    if (playRecording(pending.data() + at, n, f.rate, f.channels, f.bits) != 0) {
+    if (playPcm(pending.data() + at, n, f.rate, f.channels, f.bits, Speedup::None) != 0) {
       return ListenEnd::kDeviceFailed;
     }
     at += n;
