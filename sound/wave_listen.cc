@@ -24,9 +24,6 @@ using Clock = std::chrono::steady_clock;
 constexpr size_t kFirstPieceFrames = 1024;
 constexpr size_t kPieceBytes = 64 * 1024;
 constexpr int kKeyPollMs = 10;
-// How long past one buffer's length the device may finish nothing before
-// it counts as stalled.
-constexpr std::chrono::milliseconds kStallMargin{2000};
 
 constexpr std::array<uint32_t, 7> kCommonRates = {8000, 11025, 16000, 22050, 32000, 44100, 48000};
 
@@ -65,10 +62,11 @@ ListenEnd stoppedByKey() {
 // Waits, pumping the event loop, until the ring holds at most most
 // buffers: for room in it, or (most 0) for the end of the sound. Stops for
 // a key, and gives up on a device that finishes nothing for longer than a
-// buffer lasts and a margin.
+// buffer lasts and the sound output's stall margin.
 ListenEnd waitForRing(int most, const wav::SampleFormat& f) {
   const uint64_t perSecond = std::max<uint64_t>(uint64_t{f.frameBytes()} * f.rate, 1);
-  const auto limit = std::chrono::milliseconds(kBufferSize * 1000 / perSecond + 1) + kStallMargin;
+  const auto limit = std::chrono::milliseconds(kBufferSize * 1000 / perSecond + 1 +
+                                               waveOutOptions().stallMarginMs);
   int inFlight = buffersInFlight();
   Clock::time_point lastMove = Clock::now();
   for (;;) {

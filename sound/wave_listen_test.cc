@@ -120,6 +120,7 @@ TEST_F(ListenTest, AKeyStopsItAndIsLeftForTheCaller) {
 TEST_F(ListenTest, AStalledDeviceEndsIt) {
   auto log = record("nulo");
   log->stuck = true;
+  waveOutOptions().stallMarginMs = 100;
   const SampleFormat format{48000, 2, 16};
   const Bytes samples = lq::testing::sineSamples(format, 48000 * 5, 440);
   EXPECT_EQ(listen("stall.wav", lq::testing::wavOf(format, samples)), ListenEnd::kDeviceFailed);
