@@ -3,7 +3,6 @@
 // destination.
 #include <unistd.h>
 
-#include <cerrno>
 #include <climits>
 #include <string>
 #include <vector>
@@ -38,17 +37,6 @@ bool conversionWanted() {
   return upperAscii(key) == 'S';
 }
 
-size_t readAt(int fd, uint64_t position, uint8_t* into, size_t count) {
-  size_t done = 0;
-  while (done < count) {
-    const ssize_t n = pread(fd, into + done, count - done, static_cast<off_t>(position + done));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    done += static_cast<size_t>(n);
-  }
-  return done;
-}
-
 // Appends converted samples to the destination, keeping the guard told of
 // every byte that reached it.
 void writeConverted(const std::vector<uint8_t>& samples, uint32_t before, uint32_t& written) {
@@ -81,7 +69,7 @@ Conversion convertInto(wav::PcmConverter& converter, int source, uint64_t offset
   Conversion result;
   for (uint32_t done = 0; done < count;) {
     const size_t want = std::min<size_t>(piece.size(), count - done);
-    const size_t got = readAt(source, offset + done, piece.data(), want);
+    const size_t got = readFullyAt(source, offset + done, piece.data(), want);
     out.clear();
     converter.convert(piece.data(), got, out);
     writeConverted(out, before, result.written);

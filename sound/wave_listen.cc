@@ -1,17 +1,16 @@
 #include "sound/wave_listen.h"
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <chrono>
 #include <string>
 #include <vector>
 
 #include "platform/event_log.h"
 #include "platform/event_loop.h"
+#include "platform/fd_io.h"
 #include "sound/wave_out.h"
 
 namespace lq::sound {
@@ -34,18 +33,6 @@ uint64_t heldBytes(int fd, const wav::WavFileInfo& info, uint32_t frame) {
   const auto size = static_cast<uint64_t>(st.st_size);
   const uint64_t held = size > info.dataOffset ? size - info.dataOffset : 0;
   return std::min<uint64_t>(info.dataSize, held) / frame * frame;
-}
-
-// Reads up to count bytes at position; how many came.
-size_t readAt(int fd, uint64_t position, uint8_t* into, size_t count) {
-  size_t done = 0;
-  while (done < count) {
-    const ssize_t n = pread(fd, into + done, count - done, static_cast<off_t>(position + done));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    done += static_cast<size_t>(n);
-  }
-  return done;
 }
 
 std::string describe(const wav::SampleFormat& f) {
@@ -125,7 +112,7 @@ ListenEnd listenToWav(int fd, const wav::WavFileInfo& info) {
   size_t piece = std::min(kFirstPieceFrames * frame, in.size());
   for (bool more = true; more;) {
     const size_t want = static_cast<size_t>(std::min<uint64_t>(left, piece));
-    const size_t got = readAt(fd, position, in.data(), want);
+    const size_t got = readFullyAt(fd, position, in.data(), want);
     position += got;
     // A file cut short while it plays ends where it was cut.
     left = got < want ? 0 : left - got;
