@@ -5,8 +5,8 @@
 
 #include "app/joiner.h"
 #include "platform/text_encoding.h"
-#include "speech/speech.h"
 #include "sound/wave_listen.h"
+#include "speech/speech.h"
 
 namespace lq::joiner {
 namespace {
