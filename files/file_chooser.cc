@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "console/console.h"
+#include "console/key_codes.h"
 #include "console/magnifier.h"
 #include "files/chooser_state.h"
 #include "files/list_keys.h"
@@ -16,7 +17,6 @@
 #include "platform/text_encoding.h"
 #include "speech/line_editor.h"
 #include "speech/speech.h"
-#include "console/key_codes.h"
 
 namespace lq::files {
 

@@ -4,12 +4,12 @@
 #include <algorithm>
 
 #include "console/console.h"
+#include "console/key_codes.h"
 #include "console/magnifier.h"
 #include "files/chooser_state.h"
 #include "files/list_window.h"
 #include "files/listen_key.h"
 #include "speech/speech.h"
-#include "console/key_codes.h"
 
 namespace lq::files {
 

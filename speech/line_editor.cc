@@ -5,12 +5,12 @@
 
 #include "console/console.h"
 #include "console/front_end.h"
+#include "console/key_codes.h"
 #include "console/magnifier.h"
 #include "console/screen.h"
+#include "sound/wave_out.h"
 #include "speech/line_editor_internal.h"
 #include "speech/speech.h"
-#include "sound/wave_out.h"
-#include "console/key_codes.h"
 
 namespace lq::speech {
 
