@@ -16,14 +16,10 @@ const lq::ProgramSpec kSndmerge{
     "sndmerge",
     "Uso: sndmerge [--janela]\n"
     "Emendador de arquivos WAV: junta arquivos WAV PCM de mesmo formato num só,\n"
-    "perguntando por voz o nome do destino, a pasta e cada arquivo a juntar.\n"
-    "\n"
-    "  --janela    usa uma janela própria em vez do terminal\n"
-    "  --help      mostra esta ajuda e termina\n"
-    "  --version   mostra a versão e termina\n"
-    "\n"
-    "Sem terminal na entrada, lê uma linha por pergunta. Veja man sndmerge.\n",
-    {{"--janela"}}};
+    "perguntando por voz o nome do destino, a pasta e cada arquivo a juntar.\n",
+    {{"--janela", false, "", "usa uma janela própria em vez do terminal"}},
+    false,
+    "Sem terminal na entrada, lê uma linha por pergunta. Veja man sndmerge.\n"};
 
 }  // namespace
 
