@@ -187,6 +187,7 @@ void setCursor(int column, int row) {
   } else {
     console::setCursor(s.screen, column, row);
     rowChanged(s.screen.row);
+    s.frontEnd->flush();  // a terminal's view follows the cursor
   }
 }
 

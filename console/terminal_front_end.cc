@@ -96,6 +96,8 @@ class TerminalFrontEnd : public FrontEnd {
   bool caretShown_ = false;
   int caretColumn_ = 0;
   int caretRow_ = 0;
+  int parkedColumn_ = -1;  // where the hidden cursor was last put
+  int parkedRow_ = -1;
   std::string clipboard_;
   TerminalKeyDecoder decoder_;
   Clock::time_point lastInput_;
@@ -266,6 +268,15 @@ void TerminalFrontEnd::flush() {
   if (caretShown_ && view_.shows(caretRow_)) {
     moveTo(caretColumn_, caretRow_);
     out_ += "\x1b[?25h";
+  } else if (screen_ && view_.shows(screen_->row)) {
+    // The hidden cursor stays where the console's is: screen readers of the
+    // terminal follow it.
+    const int column = std::min(screen_->column, kColumns - 1);
+    if (!out_.empty() || column != parkedColumn_ || screen_->row != parkedRow_) {
+      moveTo(column, screen_->row);
+      parkedColumn_ = column;
+      parkedRow_ = screen_->row;
+    }
   }
   size_t done = 0;
   while (done < out_.size()) {
