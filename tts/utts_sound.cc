@@ -1,4 +1,7 @@
 // The engine's sound in play mode: the suite's sound output.
+#include <string>
+
+#include "platform/event_log.h"
 #include "speech/wave_out.h"
 #include "tts/utts_state.h"
 
@@ -7,7 +10,10 @@ namespace {
 
 class SoundOutput : public EngineSound {
  public:
-  void play(const uint8_t* image, size_t length) override { sound::playWavMemory(image, length); }
+  void play(const uint8_t* image, size_t length) override {
+    logEvent("sound", std::to_string(length) + " bytes");
+    sound::playWavMemory(image, length);
+  }
   bool busy() override { return sound::soundBusy(); }
   void stop() override { sound::stopSound(); }
   bool rate15() const override { return sound::waveOutOptions().rate15; }
