@@ -8,17 +8,17 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 
+#include "testing/build_paths.h"
 #include "testing/test_support.h"
 
 namespace lq {
 namespace {
 
-const std::string kScript = std::string(LQ_SOURCE_DIR) + "/scripts/sndmerge";
+const std::string kScript = lq::testing::sourceDir() + "/scripts/sndmerge";
 
 void writeScript(const std::string& path, const std::string& text) {
   std::ofstream(path) << text;

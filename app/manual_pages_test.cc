@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "testing/build_paths.h"
 #include "testing/test_support.h"
 
 namespace lq {
@@ -37,8 +38,8 @@ std::string roff(const std::string& option) {
 TEST(ManualPages, InstalledInSectionOneWithWhatAUserNeeds) {
   lq::testing::TempDir prefix;
   const auto install = lq::testing::runCommand(
-      LQ_CMAKE_COMMAND,
-      {"--install", LQ_BUILD_DIR, "--component", "man", "--prefix", prefix.path()}, "",
+      lq::testing::cmakeCommand(),
+      {"--install", lq::testing::buildDir(), "--component", "man", "--prefix", prefix.path()}, "",
       prefix.path());
   ASSERT_EQ(install.exitCode, 0) << install.output;
   for (const char* program :
@@ -116,15 +117,15 @@ std::string flowing(const std::string& text) {
 }
 
 TEST(ManualPages, SndmergeAnswersAndEscapeAreTheSameInTheReadmeAndTheManual) {
-  const std::string readme = text(lq::testing::readFile(std::string(LQ_SOURCE_DIR) + "/README.md"));
+  const std::string readme = text(lq::testing::readFile(lq::testing::sourceDir() + "/README.md"));
   const std::string page =
-      text(lq::testing::readFile(std::string(LQ_SOURCE_DIR) + "/man/sndmerge.1"));
+      text(lq::testing::readFile(lq::testing::sourceDir() + "/man/sndmerge.1"));
   const auto answers = readmeAnswers(readme);
   ASSERT_GE(answers.size(), 10u);
   EXPECT_EQ(manualAnswers(page), answers);
   // Every answer is one the program gives.
   const std::string joiner =
-      text(lq::testing::readFile(std::string(LQ_SOURCE_DIR) + "/app/joiner_append.cc"));
+      text(lq::testing::readFile(lq::testing::sourceDir() + "/app/joiner_append.cc"));
   for (const auto& row : answers) {
     for (const std::string& answer : row)
       EXPECT_NE(joiner.find("say(\"" + answer + "\")"), std::string::npos) << answer;

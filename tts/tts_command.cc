@@ -7,7 +7,7 @@
 #include "platform/event_log.h"
 #include "platform/text_encoding.h"
 #include "speech/tts_config.h"
-#include "speech/wave_out.h"
+#include "sound/wave_out.h"
 #include "tts/tts_server.h"
 #include "tts/utts_engine.h"
 
