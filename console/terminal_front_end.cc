@@ -233,6 +233,7 @@ void TerminalFrontEnd::setTitle(std::string_view title) {
 
 void TerminalFrontEnd::showCaret(int column, int row) {
   caretShown_ = true;
+  parkedColumn_ = parkedRow_ = -1;  // the caret moves the terminal's cursor
   caretColumn_ = std::min(column, kColumns - 1);
   caretRow_ = row;
   // Blinking underline or blinking bar.
