@@ -6,16 +6,24 @@
 
 #include "platform/event_log.h"
 #include "platform/text_encoding.h"
-#include "speech/tts_config.h"
 #include "sound/wave_out.h"
+#include "speech/tts_config.h"
 #include "tts/tts_server.h"
 #include "tts/utts_engine.h"
 
 namespace lq::tts {
 
+namespace {
+
+// The speech-server rate that is neither slowed nor quickened (the scale
+// runs from -10 to 10).
+constexpr int kNormalRate = 0;
+
+}  // namespace
+
 int speakWithEngine(const std::string& utf8, const std::string& output) {
   speech::initTtsConfig();
-  if (!ttsStart(0, 3, 0, fromUtf8(output))) {
+  if (!ttsStart(0, kNormalRate, 0, fromUtf8(output))) {
     std::fprintf(stderr, "lqfala: o motor de fala não iniciou. %s\n",
                  toUtf8(uttsLastError()).c_str());
     return 1;

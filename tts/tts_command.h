@@ -8,7 +8,7 @@
 namespace lq::tts {
 
 // lqfala --tts: the text (UTF-8) through the engine with its configured
-// data, at the middle of the rate scale. The text goes to the event log.
+// data, at the normal rate. The text goes to the event log.
 int speakWithEngine(const std::string& utf8, const std::string& output);
 
 // lqfala --mbrola: the synthesizer input lines of the file, straight to the
