@@ -177,6 +177,12 @@ TEST_F(JoinerTest, TheEndSaysHowManyFilesWentInAndHowLongTheyLast) {
   r = run("saida\n\ndois.wav\n");
   EXPECT_TRUE(r.output.ends_with("Um arquivo juntado, trinta e três segundos no total\n"))
       << r.output;
+  // A file converted to the first one's format counts as any other.
+  std::filesystem::remove(dir.file("saida.WAV"));
+  r = lq::testing::runProgram("sndmerge", {"--converter"}, "saida\n\ndois.wav\noutro.wav\n",
+                              dir.path());
+  EXPECT_TRUE(r.output.ends_with("Dois arquivos juntados, trinta e três segundos no total\n"))
+      << r.output;
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "files/chooser_state.h"
 #include "files/list_keys.h"
 #include "files/list_window.h"
+#include "files/listen_key.h"
 #include "files/os_names.h"
 #include "platform/paths.h"
 #include "platform/text_encoding.h"
@@ -65,6 +66,13 @@ void chosenNames(const TMySearchRec& item, const std::string& startDir, const st
     name = displayName(folder) + item.longName;
   }
   if (osName) *osName = osFull;
+}
+
+// F3 plays the file typed, and the line stays as it was.
+bool typedKeys(unsigned char code, const std::string& line) {
+  if (code != kListenKey || !listenActionSet()) return false;
+  listenToTyped(line);
+  return true;
 }
 
 // The list path for what was typed: a folder alone stands for its files
@@ -149,6 +157,7 @@ bool editKeyTaken(unsigned char key, const std::string& text, std::string_view m
     sayNothingListed();
     return true;
   }
+  if (typedKeys(key, text)) return true;
   const PromptKeyHook& hook = chooserState().promptKeyHook;
   return hook && hook(key, text, osFileName(text));
 }

@@ -8,6 +8,7 @@
 #include "console/magnifier.h"
 #include "files/chooser_state.h"
 #include "files/list_window.h"
+#include "files/listen_key.h"
 #include "speech/number_words.h"
 #include "speech/speech.h"
 
@@ -138,6 +139,10 @@ bool actOnExtended(const Key& key) {
     case kCtrlF5:
       searchFileList(key.code == kCtrlF5, key.shift);
       return true;
+    case kListenKey:
+      if (!listenActionSet()) return false;
+      if (onItem()) listenToListed(current().osName);
+      return true;
     default:
       return false;
   }
@@ -193,6 +198,8 @@ void showQuietly() {
 }
 
 void speakCurrent(const Key& key) {
+  // The file was just heard; its name would only hold up the next key.
+  if (key.extended(kListenKey)) return;
   if (key.extended(kRight)) {
     speech::spellText(current().longName);
   } else if (key.extended(kLeft)) {

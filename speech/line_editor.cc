@@ -111,6 +111,7 @@ void handleNextKey(FieldEdit& f) {
   unsigned char key = console::readKey();
   stopSpeech();
   unsigned modifiers = console::lastKeyModifiers();
+  f.extended = false;
   if (key != 0) {
     f.shift = modifiers & console::kShiftDown;
     f.alt = modifiers & console::kAltDown;
@@ -124,8 +125,8 @@ void handleNextKey(FieldEdit& f) {
   if (code >= kAltQ && code <= kAltE) {
     editor::ordinaryKey(f, console::readKey());
   } else {
+    f.extended = true;
     editor::extendedKey(f, code);
-    f.extendedEnd = f.done;
   }
 }
 
@@ -137,10 +138,8 @@ void endEdit(FieldEdit& f, std::string& line) {
   line = editor::trimmedLine(f);
 }
 
-}  // namespace
-
-unsigned char editField(std::string& line, int column, int row, int maxLen, int width,
-                        bool editable, const FieldKeyHook& keys) {
+unsigned char editFieldWith(std::string& line, int column, int row, int maxLen, int width,
+                            bool editable, const ExtendedKeyAction& action) {
   FieldEdit f = startEdit(line, column, row, maxLen, width, editable);
   sound::WaveOutOptions& options = sound::waveOutOptions();
   const bool wasAsync = options.asyncPlayback;
@@ -150,11 +149,10 @@ unsigned char editField(std::string& line, int column, int row, int maxLen, int 
     editor::drawField(f);
     if (!speechState().pendingSpeech.empty()) speak({});
     handleNextKey(f);
-    f.firstKey = false;
-    if (f.done && f.extendedEnd && keys && keys(f.lastKey, editor::trimmedLine(f))) {
+    if (f.done && f.extended && action && action(f.lastKey, editor::trimmedLine(f))) {
       f.done = false;
-      f.extendedEnd = false;
     }
+    f.firstKey = false;
   }
   endEdit(f, line);
   options.asyncPlayback = false;
@@ -163,9 +161,20 @@ unsigned char editField(std::string& line, int column, int row, int maxLen, int 
   return f.lastKey;
 }
 
+}  // namespace
+
+unsigned char editField(std::string& line, int column, int row, int maxLen, int width,
+                        bool editable) {
+  return editFieldWith(line, column, row, maxLen, width, editable, {});
+}
+
+unsigned char editFieldAt(std::string& line, int column, int row, int maxLen, bool editable) {
+  return editField(line, column, row, maxLen, console::kColumns - column, editable);
+}
+
 unsigned char editFieldAt(std::string& line, int column, int row, int maxLen, bool editable,
-                          const FieldKeyHook& keys) {
-  return editField(line, column, row, maxLen, console::kColumns - column, editable, keys);
+                          const ExtendedKeyAction& action) {
+  return editFieldWith(line, column, row, maxLen, console::kColumns - column, editable, action);
 }
 
 }  // namespace lq::speech

@@ -14,13 +14,8 @@ namespace lq::speech {
 // extended key, its extended code (72 Up, 80 Down, ...). The line comes
 // back without trailing blanks, and the cursor is left at the start of the
 // field.
-//
-// keys, when given, is offered every extended key that would end the edit,
-// with the line as it stands (without trailing blanks); when it returns
-// true it has acted on the key, and the edit goes on as it was.
-using FieldKeyHook = std::function<bool(unsigned char code, const std::string& line)>;
 unsigned char editField(std::string& line, int column, int row, int maxLen, int width,
-                        bool editable, const FieldKeyHook& keys = {});
+                        bool editable);
 
 // Ctrl+Alt+F9 in a field runs the screen review. The review lives above
 // this library, so a program that offers it hands it here at start-up;
@@ -28,7 +23,14 @@ unsigned char editField(std::string& line, int column, int row, int maxLen, int 
 void setScreenReviewHook(std::function<void()> hook);
 
 // editField with the field reaching the right edge of the console.
+unsigned char editFieldAt(std::string& line, int column, int row, int maxLen, bool editable);
+
+// Keys a caller gives a meaning of its own in one edit: called with the
+// extended code of a key that would end the edit and the line as it stands
+// (without trailing blanks). True when it took the key: the edit then goes
+// on as it was, text and cursor unchanged.
+using ExtendedKeyAction = std::function<bool(unsigned char code, const std::string& line)>;
 unsigned char editFieldAt(std::string& line, int column, int row, int maxLen, bool editable,
-                          const FieldKeyHook& keys = {});
+                          const ExtendedKeyAction& action);
 
 }  // namespace lq::speech
