@@ -1,0 +1,184 @@
+// Tokens of capital letters: Roman numerals ("século XXI", "Dom Pedro II")
+// and acronyms, spelled ("IBGE") or said as words ("ONU").
+#include <algorithm>
+#include <optional>
+
+#include "tts/normalise.h"
+#include "tts/token_readings.h"
+
+namespace lq::tts {
+
+namespace {
+
+// An all-capital acronym longer than this is taken for a word written in
+// capitals ("ATENÇÃO") unless it is listed.
+constexpr size_t kLongestSpelledAcronym = 5;
+// An all-capital numeral shorter than this is read as a number only after a
+// word that takes one: "II" alone may be anything.
+constexpr size_t kShortestLoneNumeral = 3;
+
+int romanDigit(char c) {
+  switch (c) {
+    case 'I':
+      return 1;
+    case 'V':
+      return 5;
+    case 'X':
+      return 10;
+    case 'L':
+      return 50;
+    case 'C':
+      return 100;
+    case 'D':
+      return 500;
+    case 'M':
+      return 1000;
+    default:
+      return 0;
+  }
+}
+
+std::string romanOf(int value) {
+  static constexpr std::pair<int, const char*> kParts[] = {
+      {1000, "M"}, {900, "CM"}, {500, "D"}, {400, "CD"}, {100, "C"}, {90, "XC"}, {50, "L"},
+      {40, "XL"},  {10, "X"},   {9, "IX"},  {5, "V"},    {4, "IV"},  {1, "I"}};
+  std::string roman;
+  for (const auto& [part, letters] : kParts) {
+    for (; value >= part; value -= part) roman += letters;
+  }
+  return roman;
+}
+
+// The value of a numeral written the one regular way ("XIX", not "XVIIII").
+std::optional<int> romanValue(std::string_view text) {
+  if (text.empty() || text.size() > 15) return std::nullopt;
+  int value = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const int digit = romanDigit(text[i]);
+    if (digit == 0) return std::nullopt;
+    const int next = i + 1 < text.size() ? romanDigit(text[i + 1]) : 0;
+    value += digit < next ? -digit : digit;
+  }
+  if (value <= 0 || value >= 4000 || romanOf(value) != text) return std::nullopt;
+  return value;
+}
+
+// The word of the chunk at offset when nothing but an abbreviation's full
+// stop stands between it and the next one; "Cap." is "capítulo".
+std::string wordAt(const TokenContext& context, long offset) {
+  const Chunk& chunk = context.at(offset);
+  if (chunk.core.empty() || !context.at(offset + 1).lead.empty()) return "";
+  if (chunk.trail.empty()) return std::string(chunk.core);
+  if (chunk.trail != ".") return "";
+  const std::string expansion = lookupAbbreviation(context.abbreviations, chunk.core);
+  return expansion.empty() ? std::string(chunk.core) : expansion;
+}
+
+// The word that makes the numeral a number: the one before it, or a title
+// before a name ("Dom Pedro").
+const RomanWord* numeralWord(const TokenContext& context) {
+  const RomanWord* before = findRomanWord(context.readings, wordAt(context, -1));
+  if (before && !before->title) return before;
+  const std::string name = wordAt(context, -1);
+  if (name.empty() || !isTextLetter(static_cast<unsigned char>(name[0]))) return nullptr;
+  const RomanWord* title = findRomanWord(context.readings, wordAt(context, -2));
+  return title && title->title ? title : nullptr;
+}
+
+bool isListedAcronym(const Readings& readings, std::string_view upper) {
+  return !sayableAcronym(readings, upper).empty() || isSpelledAcronym(readings, upper);
+}
+
+bool isVowelLetter(unsigned char c) {
+  const unsigned char u = upperText(std::string(1, static_cast<char>(c)))[0];
+  return std::string_view("AEIOU\xC0\xC1\xC2\xC3\xC9\xCA\xCD\xD3\xD4\xD5\xDA\xDC")
+             .find(static_cast<char>(u)) != std::string_view::npos;
+}
+
+bool listedShape(const std::vector<std::string>& shapes, std::string_view group) {
+  return std::find(shapes.begin(), shapes.end(), group) != shapes.end();
+}
+
+bool isOnset(const Readings& readings, std::string_view group) {
+  return group.size() <= 1 || listedShape(readings.onsets, group);
+}
+
+bool isCoda(const Readings& readings, std::string_view group) {
+  return group.empty() || listedShape(readings.codas, group);
+}
+
+// A consonant group between two vowels: the end of one syllable and the
+// start of the next.
+bool splitsIntoSyllables(const Readings& readings, std::string_view group) {
+  for (size_t k = 0; k <= group.size(); ++k) {
+    if (isCoda(readings, group.substr(0, k)) && isOnset(readings, group.substr(k))) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool isSayable(const Readings& readings, std::string_view upper) {
+  if (upper.empty()) return false;
+  size_t p = 0;
+  bool first = true;
+  while (p < upper.size()) {
+    const size_t start = p;
+    while (p < upper.size() && !isVowelLetter(upper[p])) {
+      if (!isTextLetter(static_cast<unsigned char>(upper[p]))) return false;
+      ++p;
+    }
+    const std::string_view group = upper.substr(start, p - start);
+    const bool last = p == upper.size();
+    if (first && last) return false;  // no vowel at all
+    if (first  ? !isOnset(readings, group)
+        : last ? !isCoda(readings, group)
+               : !splitsIntoSyllables(readings, group)) {
+      return false;
+    }
+    first = false;
+    while (p < upper.size() && isVowelLetter(upper[p])) ++p;
+    if (p == upper.size()) break;
+  }
+  return true;
+}
+
+size_t readRomanNumeral(const TokenContext& context, std::string& words) {
+  const std::string_view core = context.at(0).core;
+  const auto value = romanValue(core);
+  if (!value) return 0;
+  const uint64_t number = static_cast<uint64_t>(*value);
+  if (const RomanWord* word = numeralWord(context)) {
+    words =
+        word->ordinal && number <= 10 ? ordinalWords(number, word->gender) : cardinalWords(number);
+    return 1;
+  }
+  if (core.size() < kShortestLoneNumeral || isListedAcronym(context.readings, core)) return 0;
+  words = cardinalWords(number);
+  return 1;
+}
+
+size_t readAcronym(const TokenContext& context, std::string& words) {
+  const std::string_view core = context.at(0).core;
+  if (core.size() < 2) return 0;
+  // "PROF. X": an abbreviation before its full stop is expanded later.
+  if (context.at(0).trail.starts_with('.') &&
+      !lookupAbbreviation(context.abbreviations, core).empty()) {
+    return 0;
+  }
+  for (unsigned char c : core) {
+    if (!isTextLetter(c) || isLowerLetter(c)) return 0;
+  }
+  const std::string said = sayableAcronym(context.readings, core);
+  if (!said.empty()) {
+    words = said;
+    return 1;
+  }
+  const bool spell = isSpelledAcronym(context.readings, core) ||
+                     (core.size() <= kLongestSpelledAcronym && !isSayable(context.readings, core));
+  if (!spell) return 0;
+  words = spelled(core);
+  return 1;
+}
+
+}  // namespace lq::tts
