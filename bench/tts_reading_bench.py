@@ -8,9 +8,12 @@ engine reads a sentence right when the phonemes it makes of the sentence are
 the phonemes it makes of one of the expected readings: ours from the phoneme
 stage (build/bin/tts_text_bench; pauses and stress marks left out),
 espeak-ng's from `espeak-ng -v pt-br -q -x` (stress marks, pauses and word
-joins left out); on both sides open and closed e and o count as one vowel,
-as in bench/tts_text_bench.py, since which one a word takes is the work of
-the letter rules, not of the reading. Each engine is judged against its own pronunciation of the
+joins left out). On both sides the variants that an engine picks by the
+neighbouring sounds count as one: open and closed e and o (as in
+bench/tts_text_bench.py), unstressed o and u, a vowel i or u and its glide,
+s and z, the forms of r, and a nasal vowel with or without its nasal coda;
+so does "catorze" for "quatorze". What remains is which words
+are said. Each engine is judged against its own pronunciation of the
 expected words, so what counts is what it makes of digits, signs, symbols and
 capitals, not its letter rules. Also printed: every sentence we read wrongly
 with our normalised text, and the stress agreement of our phoneme stage with
@@ -39,7 +42,9 @@ def read_sentences(path):
             if not line.strip() or line.startswith("#"):
                 continue
             text, _, expected = line.partition("\t")
-            sentences.append((text, [e.strip() for e in expected.split(" | ")]))
+            readings = [e.strip() for e in expected.split(" | ")]
+            readings += [e.replace("quatorze", "catorze") for e in readings if "quatorze" in e]
+            sentences.append((text, readings))
     return sentences
 
 
@@ -56,15 +61,27 @@ def run_stages(build, lines, stage=None):
     return result
 
 
+OUR_VARIANTS = {"E": "e", "O": "u", "o": "u", "y": "i", "w": "u", "z": "s", "s2": "s",
+                "r2": "r", "rr": "r", "on": "un"}
+
+
 def our_sounds(phonemes):
     names = [p.lstrip(">\u00a8") for p in phonemes.split() if not p.startswith("_")]
-    return " ".join(words_bench.fold(names))
+    return " ".join(OUR_VARIANTS.get(n, n) for n in names)
 
 
 def espeak_sounds(text):
     raw = subprocess.run(["espeak-ng", "-v", "pt-br", "-q", "-x", text], capture_output=True,
                          text=True, check=True).stdout
-    return re.sub(r"[\s',%=_:!?.\-]", "", raw).replace("E", "e").replace("O", "o")
+    # Marks of stress, length, pauses and syllable joins go, and so does the
+    # vowel espeak-ng puts between two consonants.
+    sounds = re.sub(r"[\s',%=_:!?.;#@N\-]", "", raw)
+    return sounds.translate(ESPEAK_VARIANTS)
+
+
+ESPEAK_VARIANTS = str.maketrans({"E": "e", "O": "u", "o": "u", "y": "i", "j": "i", "I": "i", "U": "u",
+                                 "w": "u", "z": "s", "Z": "S", "*": "r", "R": "r", "x": "r",
+                                 "h": "r"})
 
 
 def judge(sentences, sounds):
@@ -79,12 +96,22 @@ def stress_agreement(build, sentences):
     cache = os.path.join(build, "espeak-pt-br-reading-cache.tsv")
     espeak = words_bench.espeak_raw(words, cache)
     ours = run_stages(build, words)
-    agree = 0
+    agree, counted, wrong = 0, 0, []
     for w in words:
-        o = words_bench.stress_place(*words_bench.map_ours(ours[w]))
-        e = words_bench.stress_place(*words_bench.map_espeak(espeak[w]))
-        agree += words_bench.same_stress(o, e)
-    return agree, len(words)
+        o_names, o_stress = words_bench.map_ours(ours[w])
+        e_names, e_stress = words_bench.map_espeak(espeak[w])
+        # A word of one vowel has no place of stress to choose (and ours
+        # leaves the short function words unstressed on purpose).
+        nuclei = [sum(n in words_bench.NUCLEI for n in names) for names in (o_names, e_names)]
+        if min(nuclei) < 2:
+            continue
+        counted += 1
+        same = words_bench.same_stress(words_bench.stress_place(o_names, o_stress),
+                                       words_bench.stress_place(e_names, e_stress))
+        agree += same
+        if not same:
+            wrong.append(w)
+    return agree, counted, wrong
 
 
 def percent(part, whole):
@@ -95,6 +122,8 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--build", default=os.path.join(ROOT, "build"))
     parser.add_argument("--no-espeak", action="store_true")
+    parser.add_argument("--show-espeak", action="store_true",
+                        help="list espeak-ng's wrong sentences with its sounds")
     args = parser.parse_args()
     sets = [("sentences open to the rules", read_sentences(
                 os.path.join(ROOT, "bench", "tts_reading_sentences.txt"))),
@@ -118,14 +147,18 @@ def main():
         if not args.no_espeak:
             line += f", espeak-ng {percent(len(judge(group, espeak)), len(group))}"
         print(line)
+        if args.show_espeak:
+            for text, expected in group:
+                if text not in judge([(text, expected)], espeak):
+                    print(f"  espeak-ng: {text}\n    {espeak(text)}\n    {espeak(expected[0])}")
         for text, expected in group:
             if text not in right:
                 print(f"  wrong: {text}\n     as: {' '.join(normalised[text].split())}\n"
                       f"    not: {expected[0]}")
     if not args.no_espeak:
-        agree, count = stress_agreement(args.build, every)
-        print(f"stress agreement with espeak-ng on the words of the readings: "
-              f"{percent(agree, count)}")
+        agree, count, wrong = stress_agreement(args.build, every)
+        print(f"stress agreement with espeak-ng on the words of two or more vowels of the "
+              f"readings: {percent(agree, count)}; differing: {' '.join(wrong)}")
 
 
 if __name__ == "__main__":
