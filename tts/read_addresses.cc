@@ -1,5 +1,6 @@
 // E-mail and web addresses, part by part: "fulano@gmail.com" is "fulano
 // arroba gê meil ponto com".
+#include "platform/letters.h"
 #include "tts/normalise.h"
 #include "tts/token_readings.h"
 
@@ -10,7 +11,7 @@ namespace {
 bool isAddress(std::string_view text) {
   const size_t at = text.find('@');
   if (at != std::string_view::npos) return at > 0 && at + 1 < text.size();
-  const std::string lower = lowerText(text);
+  const std::string lower = lowerLatin1(text);
   return lower.starts_with("www.") || lower.starts_with("http://") || lower.starts_with("https://");
 }
 
@@ -19,7 +20,7 @@ bool isAddress(std::string_view text) {
 std::string labelWords(const Readings& readings, std::string_view label) {
   std::string listed = addressPart(readings, label);
   if (!listed.empty()) return listed;
-  if (isSayable(readings, upperText(label))) return lowerText(label);
+  if (isSayable(readings, upperLatin1(label))) return lowerLatin1(label);
   return spelled(label);
 }
 

@@ -2,6 +2,7 @@
 // unit ("2 kg", "35°C", "50%") and the "x" between two numbers ("3 x 1").
 #include <sstream>
 
+#include "platform/letters.h"
 #include "tts/normalise.h"
 #include "tts/token_readings.h"
 
@@ -12,7 +13,7 @@ namespace {
 bool listed(std::string_view list, std::string_view word) {
   std::istringstream words{std::string(list)};
   for (std::string w; words >> w;) {
-    if (w == lowerText(word)) return true;
+    if (w == lowerLatin1(word)) return true;
   }
   return false;
 }
@@ -20,9 +21,9 @@ bool listed(std::string_view list, std::string_view word) {
 // A scale word after a sum ("R$ 2 milhões"): the words that come before the
 // currency's name, with "de" where the scale asks for it.
 std::string scaleWords(const Readings& readings, std::string_view word) {
-  if (listed(joiningWord(readings, "escalas"), word)) return lowerText(word);
+  if (listed(joiningWord(readings, "escalas"), word)) return lowerLatin1(word);
   if (listed(joiningWord(readings, "escalas com de"), word)) {
-    return lowerText(word) + " " + joiningWord(readings, "de");
+    return lowerLatin1(word) + " " + joiningWord(readings, "de");
   }
   return "";
 }
@@ -76,7 +77,7 @@ std::string scaleAt(const TokenContext& context, long offset) {
 const Measure* unitNamed(const Readings& readings, std::string_view symbol) {
   if (symbol.empty()) return nullptr;
   if (const Measure* unit = findUnit(readings, symbol)) return unit;
-  return symbol.size() >= 2 ? findUnit(readings, lowerText(symbol)) : nullptr;
+  return symbol.size() >= 2 ? findUnit(readings, lowerLatin1(symbol)) : nullptr;
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "platform/letters.h"
 #include "tts/normalise.h"
 #include "tts/token_readings.h"
 
@@ -89,12 +90,6 @@ bool isListedAcronym(const Readings& readings, std::string_view upper) {
   return !sayableAcronym(readings, upper).empty() || isSpelledAcronym(readings, upper);
 }
 
-bool isVowelLetter(unsigned char c) {
-  const unsigned char u = upperText(std::string(1, static_cast<char>(c)))[0];
-  return std::string_view("AEIOU\xC0\xC1\xC2\xC3\xC9\xCA\xCD\xD3\xD4\xD5\xDA\xDC")
-             .find(static_cast<char>(u)) != std::string_view::npos;
-}
-
 bool listedShape(const std::vector<std::string>& shapes, std::string_view group) {
   return std::find(shapes.begin(), shapes.end(), group) != shapes.end();
 }
@@ -124,7 +119,7 @@ bool isSayable(const Readings& readings, std::string_view upper) {
   bool first = true;
   while (p < upper.size()) {
     const size_t start = p;
-    while (p < upper.size() && !isVowelLetter(upper[p])) {
+    while (p < upper.size() && !isPortugueseVowel(upper[p])) {
       if (!isTextLetter(static_cast<unsigned char>(upper[p]))) return false;
       ++p;
     }
@@ -137,7 +132,7 @@ bool isSayable(const Readings& readings, std::string_view upper) {
       return false;
     }
     first = false;
-    while (p < upper.size() && isVowelLetter(upper[p])) ++p;
+    while (p < upper.size() && isPortugueseVowel(upper[p])) ++p;
     if (p == upper.size()) break;
   }
   return true;

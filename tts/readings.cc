@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/letters.h"
+
 namespace lq::tts {
 
 namespace {
@@ -29,7 +31,7 @@ Section sectionNamed(std::string_view title) {
       {"[ROMANOS]", Section::kRoman},        {"[SIGLAS]", Section::kSayable},
       {"[SOLETRADAS]", Section::kSpelled},   {"[ENDERE\xC7OS]", Section::kAddresses},
       {"[S\xCDLABAS]", Section::kSyllables}, {"[G\xCANERO]", Section::kGender}};
-  const std::string upper = upperText(title);
+  const std::string upper = upperLatin1(title);
   for (const auto& [name, section] : kTitles) {
     if (upper == name) return section;
   }
@@ -61,7 +63,7 @@ std::string field(const Entry& entry, size_t index) {
 
 bool hasFlag(const Entry& entry, std::string_view flag) {
   return std::any_of(entry.fields.begin(), entry.fields.end(),
-                     [&](const std::string& f) { return lowerText(f) == flag; });
+                     [&](const std::string& f) { return lowerLatin1(f) == flag; });
 }
 
 Gender genderOf(const Entry& entry) {
@@ -72,7 +74,7 @@ Gender genderOf(const Entry& entry) {
 Measure measureFrom(const Entry& entry, bool currency) {
   std::vector<std::string> words;
   for (const std::string& f : entry.fields) {
-    if (lowerText(f) != "f") words.push_back(f);
+    if (lowerLatin1(f) != "f") words.push_back(f);
   }
   words.resize(4);
   Measure m{entry.key, words[0], words[1], "", "", genderOf(entry)};
@@ -85,7 +87,7 @@ Measure measureFrom(const Entry& entry, bool currency) {
 }
 
 void addSyllableShapes(const Entry& entry, Readings& into) {
-  const std::string key = upperText(entry.key);
+  const std::string key = upperLatin1(entry.key);
   std::vector<std::string>* list = key == "IN\xCD"
                                           "CIO"
                                        ? &into.onsets
@@ -93,12 +95,12 @@ void addSyllableShapes(const Entry& entry, Readings& into) {
                                                   : nullptr;
   if (list == nullptr) return;
   for (const std::string& f : entry.fields) {
-    if (!f.empty()) list->push_back(upperText(f));
+    if (!f.empty()) list->push_back(upperLatin1(f));
   }
 }
 
 void addGenderWords(const Entry& entry, Readings& into) {
-  const std::string key = lowerText(entry.key);
+  const std::string key = lowerLatin1(entry.key);
   std::vector<std::string>* list = key == "termina\xE7\xF5"
                                           "es"
                                        ? &into.feminineEndings
@@ -107,7 +109,7 @@ void addGenderWords(const Entry& entry, Readings& into) {
                                                          : nullptr;
   if (list == nullptr) return;
   for (const std::string& f : entry.fields) {
-    if (!f.empty() && list->size() < kMaxReadingEntries) list->push_back(lowerText(f));
+    if (!f.empty() && list->size() < kMaxReadingEntries) list->push_back(lowerLatin1(f));
   }
 }
 
@@ -119,24 +121,24 @@ void pushBounded(std::vector<T>& list, T item) {
 void addEntry(Section section, const Entry& e, Readings& into) {
   switch (section) {
     case Section::kMonths:
-      return pushBounded(into.months, lowerText(e.key));
+      return pushBounded(into.months, lowerLatin1(e.key));
     case Section::kWords:
-      return pushBounded(into.words, KeyedWords{lowerText(e.key), field(e, 0)});
+      return pushBounded(into.words, KeyedWords{lowerLatin1(e.key), field(e, 0)});
     case Section::kCurrencies:
       return pushBounded(into.currencies, measureFrom(e, true));
     case Section::kUnits:
       return pushBounded(into.units, measureFrom(e, false));
     case Section::kRoman:
-      return pushBounded(into.romanWords, RomanWord{upperText(e.key), hasFlag(e, "ordinal"),
+      return pushBounded(into.romanWords, RomanWord{upperLatin1(e.key), hasFlag(e, "ordinal"),
                                                     hasFlag(e, "t\xEDtulo"), genderOf(e)});
     case Section::kSayable:
       return pushBounded(
           into.sayableAcronyms,
-          KeyedWords{upperText(e.key), field(e, 0).empty() ? lowerText(e.key) : field(e, 0)});
+          KeyedWords{upperLatin1(e.key), field(e, 0).empty() ? lowerLatin1(e.key) : field(e, 0)});
     case Section::kSpelled:
-      return pushBounded(into.spelledAcronyms, upperText(e.key));
+      return pushBounded(into.spelledAcronyms, upperLatin1(e.key));
     case Section::kAddresses:
-      return pushBounded(into.addressParts, KeyedWords{lowerText(e.key), field(e, 0)});
+      return pushBounded(into.addressParts, KeyedWords{lowerLatin1(e.key), field(e, 0)});
     case Section::kSyllables:
       if (into.onsets.size() + into.codas.size() < kMaxReadingEntries) addSyllableShapes(e, into);
       return;
@@ -194,7 +196,7 @@ const Measure* findCurrency(const Readings& readings, std::string_view symbol) {
 }
 
 const RomanWord* findRomanWord(const Readings& readings, std::string_view word) {
-  const std::string upper = upperText(word);
+  const std::string upper = upperLatin1(word);
   for (const RomanWord& r : readings.romanWords) {
     if (r.word == upper) return &r;
   }
@@ -207,7 +209,7 @@ std::string joiningWord(const Readings& readings, std::string_view key) {
 }
 
 std::string addressPart(const Readings& readings, std::string_view part) {
-  const KeyedWords* found = findKeyed(readings.addressParts, lowerText(part));
+  const KeyedWords* found = findKeyed(readings.addressParts, lowerLatin1(part));
   return found ? found->words : "";
 }
 
@@ -222,7 +224,7 @@ bool isSpelledAcronym(const Readings& readings, std::string_view upper) {
 }
 
 Gender nounGender(const Readings& readings, std::string_view word) {
-  const std::string lower = lowerText(word);
+  const std::string lower = lowerLatin1(word);
   auto listed = [&](const std::vector<std::string>& list) {
     return std::find(list.begin(), list.end(), lower) != list.end();
   };

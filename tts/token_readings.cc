@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "platform/letters.h"
 #include "tts/normalise.h"
 
 namespace lq::tts {
@@ -46,7 +47,7 @@ bool isDigitChar(unsigned char c) {
 }
 
 bool isLowerLetter(unsigned char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 0xE0 && c != 0xF7 && c != 0xFF);
+  return isPortugueseLetter(c) && lowerLatin1(c) == c;
 }
 
 std::vector<Chunk> splitChunks(std::string_view text) {

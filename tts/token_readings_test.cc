@@ -4,6 +4,7 @@
 
 #include <regex>
 
+#include "testing/build_paths.h"
 #include "tts/normalise.h"
 #include "tts/token_readings.h"
 #include "tts/tts_test_support.h"
@@ -21,7 +22,7 @@ struct Case {
 class TokenReadingsTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    const std::string folder = std::string(LQ_SOURCE_DIR) + "/data/dovazuze/";
+    const std::string folder = lq::testing::sourceDir() + "/data/dovazuze/";
     ASSERT_TRUE(loadAbbreviations(folder + "portug.abr", abbreviations_));
     ASSERT_TRUE(loadReadings(folder + "portug.nor", readings_));
   }

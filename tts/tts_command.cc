@@ -5,8 +5,8 @@
 #include <sstream>
 
 #include "platform/text_encoding.h"
+#include "sound/wave_out.h"
 #include "speech/tts_config.h"
-#include "speech/wave_out.h"
 #include "tts/tts_server.h"
 #include "tts/utts_engine.h"
 

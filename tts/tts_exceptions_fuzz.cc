@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "platform/letters.h"
 #include "tts/dictionaries.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -11,6 +12,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   lq::tts::parseExceptions(lq::tts::splitTextLines(bytes), table);
   if (table.entries.size() > lq::tts::kMaxExceptions) std::abort();
   for (const auto& entry : table.entries) lq::tts::lookupException(table, entry.word + "S");
-  lq::tts::lookupException(table, lq::tts::upperText(bytes.substr(0, 64)));
+  lq::tts::lookupException(table, lq::upperLatin1(bytes.substr(0, 64)));
   return 0;
 }
