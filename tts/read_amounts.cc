@@ -102,7 +102,11 @@ size_t readMoney(const TokenContext& context, std::string& words) {
 }
 
 size_t readMeasure(const TokenContext& context, std::string& words) {
-  const std::string_view core = context.at(0).core;
+  std::string_view core = context.at(0).core;
+  // "-5°C": below zero.
+  const bool negative = core.size() > 1 && core[0] == '-' && isDigitChar(core[1]);
+  if (negative) core.remove_prefix(1);
+  words = negative ? joiningWord(context.readings, "menos") + " " : "";
   const auto number = scanNumber(core);
   if (!number) return 0;
   std::string_view symbol = core.substr(number->length);
@@ -113,13 +117,13 @@ size_t readMeasure(const TokenContext& context, std::string& words) {
     used = 2;
   }
   if (const Measure* currency = findCurrency(context.readings, symbol)) {
-    words = moneyWords(context.readings, *currency, *number, "");
+    words += moneyWords(context.readings, *currency, *number, "");
     return used;
   }
   const Measure* unit = unitNamed(context.readings, symbol);
   if (!unit) return 0;
-  words = numberWords(context.readings, *number, unit->gender) + " " +
-          (takesSingular(*number) ? unit->singular : unit->plural);
+  words += numberWords(context.readings, *number, unit->gender) + " " +
+           (takesSingular(*number) ? unit->singular : unit->plural);
   return used;
 }
 

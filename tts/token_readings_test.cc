@@ -116,6 +116,7 @@ TEST_F(TokenReadingsTest, UnitsAfterANumberOnly) {
       {"35°C", "trinta e cinco graus Celsius"},
       {"35 ºC", "trinta e cinco graus Celsius"},
       {"1°", "um grau"},
+      {"-5°C", "menos cinco graus Celsius"},
       {"50%", "cinqüenta por cento"},
       {"2,5 %", "dois vírgula cinco por cento"},
       // Without a number the symbol is a word or its letters.
@@ -149,6 +150,8 @@ TEST_F(TokenReadingsTest, NumbersAgreeWithAFeminineNounAfterThem) {
       // Masculine nouns, words that are no nouns, names, years and decimals.
       {"2 dias", "dois dias"},
       {"2 problemas", "dois problemas"},
+      {"o item 1 custa", "o item um custa"},
+      {"a sala 2 fecha", "a sala dois fecha"},
       {"de 2 a 3", "de dois a três"},
       {"2 para 1", "dois para um"},
       {"2 Marias", "dois Marias"},
