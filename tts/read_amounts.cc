@@ -28,18 +28,22 @@ std::string scaleWords(const Readings& readings, std::string_view word) {
   return "";
 }
 
+// The cents of a sum: "10,5" has fifty.
+uint64_t centsOf(std::string_view fraction) {
+  uint64_t cents = 0;
+  for (size_t i = 0; i < 2; ++i) {
+    cents = cents * 10 + (i < fraction.size() ? static_cast<uint64_t>(fraction[i] - '0') : 0);
+  }
+  return cents;
+}
+
 std::string moneyWords(const Readings& readings, const Measure& currency, const NumberToken& amount,
                        std::string_view scale) {
-  if (!scale.empty())
-    return numberWords(readings, amount, currency.gender) + " " + std::string(scale) + " " +
-           currency.plural;
-  if (amount.fraction.size() > 2) {
-    return numberWords(readings, amount, currency.gender) + " " + currency.plural;
-  }
-  const uint64_t cents = amount.fraction.empty() ? 0
-                         : amount.fraction.size() == 1
-                             ? static_cast<uint64_t>(amount.fraction[0] - '0') * 10
-                             : static_cast<uint64_t>(std::stoi(std::string(amount.fraction)));
+  const std::string number = numberWords(readings, amount, currency.gender);
+  if (!scale.empty()) return number + " " + std::string(scale) + " " + currency.plural;
+  // More than two decimals are no cents: the number, then the currency.
+  if (amount.fraction.size() > 2) return number + " " + currency.plural;
+  const uint64_t cents = centsOf(amount.fraction);
   std::string words;
   if (amount.whole > 0 || cents == 0) {
     words = cardinalWords(amount.whole, currency.gender);

@@ -60,6 +60,7 @@ TEST_F(TokenReadingsTest, Dates) {
       {"2.0", "dois ponto zero"},
       {"1.2.3", "um ponto dois ponto três"},
       {"1234-5678", "um dois três quatro traço cinco seis sete oito"},
+      {"CEP 01310-100", "cépi zero um três um zero traço um zero zero"},
   });
 }
 
