@@ -153,26 +153,51 @@ size_t readRomanNumeral(const TokenContext& context, std::string& words) {
   return 1;
 }
 
+namespace {
+
+// How capitals are said: listed, spelled, or nothing when they are a word.
+std::string acronymWords(const Readings& readings, std::string_view letters) {
+  if (letters.size() < 2) return "";
+  for (unsigned char c : letters) {
+    if (!isTextLetter(c) || isLowerLetter(c)) return "";
+  }
+  const std::string said = sayableAcronym(readings, letters);
+  if (!said.empty()) return said;
+  const bool spell = isSpelledAcronym(readings, letters) ||
+                     (letters.size() <= kLongestSpelledAcronym && !isSayable(readings, letters));
+  return spell ? spelled(letters) : "";
+}
+
+// "COVID-19": the acronym and the number after its hyphen.
+size_t hyphenAt(std::string_view core) {
+  const size_t hyphen = core.rfind('-');
+  if (hyphen == std::string_view::npos || hyphen + 1 == core.size()) return 0;
+  for (size_t i = hyphen + 1; i < core.size(); ++i) {
+    if (!isDigitChar(core[i])) return 0;
+  }
+  return hyphen;
+}
+
+}  // namespace
+
 size_t readAcronym(const TokenContext& context, std::string& words) {
-  const std::string_view core = context.at(0).core;
-  if (core.size() < 2) return 0;
+  std::string_view core = context.at(0).core;
   // "PROF. X": an abbreviation before its full stop is expanded later.
   if (context.at(0).trail.starts_with('.') &&
       !lookupAbbreviation(context.abbreviations, core).empty()) {
     return 0;
   }
-  for (unsigned char c : core) {
-    if (!isTextLetter(c) || isLowerLetter(c)) return 0;
+  std::string number;
+  if (const size_t hyphen = hyphenAt(core)) {
+    size_t pos = 0;
+    number = " " + readNumber(core.substr(hyphen + 1), pos);
+    core = core.substr(0, hyphen);
   }
-  const std::string said = sayableAcronym(context.readings, core);
-  if (!said.empty()) {
-    words = said;
-    return 1;
-  }
-  const bool spell = isSpelledAcronym(context.readings, core) ||
-                     (core.size() <= kLongestSpelledAcronym && !isSayable(context.readings, core));
-  if (!spell) return 0;
-  words = spelled(core);
+  // "ONGs", "CDs": the plural ending goes on the last word said.
+  const bool plural = core.size() > 2 && core.back() == 's';
+  words = acronymWords(context.readings, plural ? core.substr(0, core.size() - 1) : core);
+  if (words.empty()) return 0;
+  words += (plural ? "s" : "") + number;
   return 1;
 }
 

@@ -205,6 +205,10 @@ TEST_F(TokenReadingsTest, Acronyms) {
       {"ONU", "ônu"},
       {"a USP", "a úspi"},
       {"PETROBRAS", "petrobrás"},
+      {"as ONGs", "as ônguis"},
+      {"dois CDs", "dois sê dês"},
+      {"COVID-19", "côvid dezenove"},
+      {"PS-2", "pê ésse dois"},
       {"ENEM", "enem"},
       // Said as written: sayable capitals, long words in capitals, mixed case.
       {"PROCON", "PROCON"},
