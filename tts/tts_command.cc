@@ -32,10 +32,14 @@ bool parseRequest(std::vector<std::string> args, Request& r) {
   return !r.text.empty();
 }
 
-// The engine with its configured data; the rate of the middle of the scale.
+// The speech-server rate that is neither slowed nor quickened (the scale
+// runs from -10 to 10); the server gets it when [SERVFALA] sets no rate.
+constexpr int kNormalRate = 0;
+
+// The engine with its configured data, at the normal rate.
 int speakThroughEngine(const std::string& text, const std::string& output) {
   speech::initTtsConfig();
-  if (!ttsStart(0, 3, 0, fromUtf8(output))) {
+  if (!ttsStart(0, kNormalRate, 0, fromUtf8(output))) {
     std::fprintf(stderr, "lqfala: o motor de fala não iniciou. %s\n",
                  toUtf8(uttsLastError()).c_str());
     return 1;

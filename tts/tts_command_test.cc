@@ -44,7 +44,7 @@ TEST(LqfalaTts, TextBecomesSpeechInAWavFile) {
   lq::wav::WavChunks chunks;
   ASSERT_TRUE(lq::wav::findWavChunks(wav.data(), wav.size(), chunks));
   EXPECT_EQ(chunks.format.samplesPerSec, 16000u);
-  // Four short words at the middle rate: more than half a second, less than three.
+  // Four short words at the normal rate: more than half a second, less than three.
   EXPECT_GT(chunks.dataSize, 32000 / 2);
   EXPECT_LT(chunks.dataSize, 32000 * 3);
   EXPECT_EQ(size_t(chunks.dataSize), wav.size() - 44);
