@@ -235,6 +235,32 @@ TEST_F(TokenReadingsTest, Addresses) {
   });
 }
 
+TEST(TokenChunks, MarksAndBlanksAreSetAsideAndKept) {
+  const std::vector<Chunk> chunks = splitChunks("  (14h30), R$\t10\n...");
+  ASSERT_EQ(chunks.size(), 5u);
+  const struct {
+    const char *lead, *core, *trail, *space;
+  } expected[] = {
+      {"", "", "", "  "}, {"(", "14h30", "),", " "}, {"", "R$", "", "\t"}, {"", "10", "", "\n"}};
+  for (size_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(chunks[i].lead, expected[i].lead) << i;
+    EXPECT_EQ(chunks[i].core, expected[i].core) << i;
+    EXPECT_EQ(chunks[i].trail, expected[i].trail) << i;
+    EXPECT_EQ(chunks[i].space, expected[i].space) << i;
+  }
+  // Marks alone make a chunk without a core, which no reader takes.
+  EXPECT_EQ(chunks[4].core, "");
+  EXPECT_EQ(chunks[4].trail, "...");
+  EXPECT_TRUE(splitChunks("").empty());
+}
+
+TEST_F(TokenReadingsTest, UntakenTextPassesUnchanged) {
+  // Blanks, line ends and marks around what no reader takes reach the
+  // character stage as they were, which keeps its pauses and expansions.
+  EXPECT_EQ(said("Bom dia,\n  tudo (bem)?"), "Bom dia, tudo (bem)?");
+  EXPECT_EQ(said("O Sr. Lima"), "O senhor Lima");
+}
+
 TEST_F(TokenReadingsTest, SayableLettersFallIntoSyllables) {
   const struct {
     const char* letters;
