@@ -6,8 +6,8 @@
 #include <numbers>
 #include <random>
 
-#include "testing/build_paths.h"
 #include "tts/mbrola_binding.h"
+#include "testing/build_paths.h"
 
 namespace lq::tts::testing {
 namespace {

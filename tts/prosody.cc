@@ -5,8 +5,8 @@
 #include <cmath>
 #include <limits>
 
-#include "platform/letters.h"
 #include "tts/normalise.h"
+#include "platform/letters.h"
 
 namespace lq::tts {
 

@@ -2,9 +2,9 @@
 #include <algorithm>
 #include <optional>
 
-#include "platform/letters.h"
 #include "tts/normalise.h"
 #include "tts/prosody.h"
+#include "platform/letters.h"
 
 namespace lq::tts {
 

@@ -3,7 +3,6 @@
 #include <string>
 
 #include "platform/letters.h"
-#include "tts/text_file.h"
 
 namespace lq::tts {
 

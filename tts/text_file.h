@@ -20,6 +20,7 @@ Lines splitTextLines(std::string_view bytes);
 // Blanks and control characters removed from both ends.
 std::string_view trimmed(std::string_view text);
 
+
 // A whole decimal integer with an optional sign and blanks around it; nothing
 // when the text is anything else or does not fit in 32 bits.
 std::optional<int> parseInteger(std::string_view text);

@@ -1,8 +1,8 @@
 #include "tts/tts_server.h"
 
 #include "platform/event_loop.h"
-#include "sound/wave_out.h"
 #include "speech/tts_config.h"
+#include "sound/wave_out.h"
 #include "tts/utts_engine.h"
 
 namespace lq::tts {
