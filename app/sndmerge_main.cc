@@ -17,18 +17,15 @@ const lq::ProgramSpec kSndmerge{
     "sndmerge",
     "Uso: sndmerge [--janela] [--converter]\n"
     "Emendador de arquivos WAV: junta arquivos WAV PCM de mesmo formato num só,\n"
-    "perguntando por voz o nome do destino, a pasta e cada arquivo a juntar.\n"
-    "\n"
-    "  --janela    usa uma janela própria em vez do terminal\n"
-    "  --converter converte sem perguntar o arquivo de formato diferente do\n"
-    "              primeiro (taxa, canais, bits) em vez de recusá-lo\n"
-    "  --help      mostra esta ajuda e termina\n"
-    "  --version   mostra a versão e termina\n"
-    "\n"
+    "perguntando por voz o nome do destino, a pasta e cada arquivo a juntar.\n",
+    {{"--janela", false, "", "usa uma janela própria em vez do terminal"},
+     {"--converter", false, "",
+      "converte sem perguntar o arquivo de formato diferente do primeiro (taxa, canais, bits) em "
+      "vez de recusá-lo"}},
+    false,
     "Na lista de arquivos e ao digitar o nome, F3 toca o arquivo; qualquer\n"
     "tecla o interrompe.\n"
-    "Sem terminal na entrada, lê uma linha por pergunta. Veja man sndmerge.\n",
-    {{"--janela"}, {"--converter"}}};
+    "Sem terminal na entrada, lê uma linha por pergunta. Veja man sndmerge.\n"};
 
 }  // namespace
 

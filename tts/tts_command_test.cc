@@ -57,7 +57,7 @@ TEST(LqfalaMbrola, AMissingFileOrNoArgumentIsReported) {
   EXPECT_NE(r.output.find("arquivo não encontrado: nada.pho"), std::string::npos) << r.output;
   r = runProgram("lqfala", {"--tts"}, "", dir.path(), {"LOQUAX_AUDIO=nulo"});
   EXPECT_EQ(r.exitCode, 2);
-  EXPECT_NE(r.output.find("usage"), std::string::npos);
+  EXPECT_EQ(r.output, "lqfala: falta o texto (veja lqfala --help)\n");
 }
 
 }  // namespace
