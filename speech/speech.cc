@@ -187,6 +187,7 @@ void startSpeechServer(SpeechState& s) {
   s.serverRate = serverRate;
   s.sapiActive = serverStart(voice, serverRate, pitch, s.ttsOutputFile, type);
   s.sapiType = type;
+  logEvent("server", s.sapiActive ? "ready" : "unavailable");
 }
 
 void startDiphones() {
