@@ -3,14 +3,15 @@
 #include <gtest/gtest.h>
 
 #include "testing/test_support.h"
+#include "testing/build_paths.h"
 
 namespace lq {
 namespace {
 
 std::string compileCommands(const std::string& folder, const std::vector<std::string>& options) {
-  std::vector<std::string> args{"-S", LQ_SOURCE_DIR, "-B", folder};
+  std::vector<std::string> args{"-S", lq::testing::sourceDir(), "-B", folder};
   args.insert(args.end(), options.begin(), options.end());
-  const auto r = lq::testing::runCommand(LQ_CMAKE_COMMAND, args, "", folder);
+  const auto r = lq::testing::runCommand(lq::testing::cmakeCommand(), args, "", folder);
   EXPECT_EQ(r.exitCode, 0) << r.output;
   const auto bytes = lq::testing::readFile(folder + "/compile_commands.json");
   return std::string(bytes.begin(), bytes.end());

@@ -14,8 +14,11 @@
 #include "platform/text_encoding.h"
 #include "speech/speech.h"
 #include "speech/spoken_io.h"
+#include "console/key_codes.h"
 
 namespace lq::joiner {
+
+using namespace keys;
 
 void say(const char* utf8) {
   speech::writeLnSpoken(fromUtf8(utf8));
@@ -36,7 +39,6 @@ namespace {
 constexpr int kListHeight = 11;
 constexpr int kDestinationListHeight = 10;
 constexpr char kMask[] = "*.WAV";
-constexpr unsigned char kEscape = 27;
 
 bool isBlankOrControl(char c) {
   return static_cast<unsigned char>(c) <= 32;

@@ -5,19 +5,20 @@
 #include <fstream>
 
 #include "testing/test_support.h"
+#include "testing/build_paths.h"
 
 namespace lq {
 namespace {
 
-const std::string kScript = std::string(LQ_SOURCE_DIR) + "/scripts/sndmerge";
+const std::string kScript = lq::testing::sourceDir() + "/scripts/sndmerge";
 
 TEST(LauncherScript, BuildsQuietlyAndStartsTheProgram) {
   lq::testing::TempDir dir;
   const auto r = lq::testing::runCommand("/bin/bash", {kScript, "--version"}, "", dir.path(),
-                                         {std::string("LQ_BUILD_DIR=") + LQ_BUILD_DIR});
+                                         {"LQ_BUILD_DIR=" + lq::testing::buildDir()});
   EXPECT_EQ(r.exitCode, 0) << r.output;
   EXPECT_EQ(r.output, "Compilando o sndmerge...\nsndmerge (loquax 0.1.0)\n");
-  const std::string log = std::string(LQ_BUILD_DIR) + "/sndmerge-build.log";
+  const std::string log = lq::testing::buildDir() + "/sndmerge-build.log";
   const auto bytes = lq::testing::readFile(log);
   EXPECT_NE(std::string(bytes.begin(), bytes.end()).find("sndmerge_ready"), std::string::npos);
 }

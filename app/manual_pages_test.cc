@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "testing/test_support.h"
+#include "testing/build_paths.h"
 
 namespace lq {
 namespace {
@@ -34,8 +35,8 @@ std::string roff(const std::string& option) {
 TEST(ManualPages, InstalledInSectionOneWithWhatAUserNeeds) {
   lq::testing::TempDir prefix;
   const auto install = lq::testing::runCommand(
-      LQ_CMAKE_COMMAND,
-      {"--install", LQ_BUILD_DIR, "--component", "man", "--prefix", prefix.path()}, "",
+      lq::testing::cmakeCommand(),
+      {"--install", lq::testing::buildDir(), "--component", "man", "--prefix", prefix.path()}, "",
       prefix.path());
   ASSERT_EQ(install.exitCode, 0) << install.output;
   for (const char* program :

@@ -138,10 +138,6 @@ class TimedSound : public lq::tts::EngineSound {
   }
   bool busy() override { return false; }
   void stop() override {}
-  bool rate15() const override { return false; }
-  void setRate15(bool) override {}
-  bool speechCutting() const override { return false; }
-  void setSpeechCutting(bool) override {}
   std::optional<Clock::time_point> first;
 };
 

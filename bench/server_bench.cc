@@ -21,7 +21,7 @@
 #include "platform/event_loop.h"
 #include "sapi/server_switch.h"
 #include "sapi/speechd_bridge.h"
-#include "speech/wave_out.h"
+#include "sound/wave_out.h"
 
 namespace {
 

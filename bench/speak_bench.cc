@@ -17,8 +17,8 @@
 #include "platform/text_encoding.h"
 #include "speech/speech.h"
 #include "speech/speech_output.h"
-#include "speech/wave_device.h"
-#include "speech/wave_out.h"
+#include "sound/wave_device.h"
+#include "sound/wave_out.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "bench/timing.h"
-#include "speech/wave_out.h"
+#include "sound/wave_out.h"
 
 namespace lq::bench {
 

@@ -19,7 +19,7 @@
 
 #include "bench/timed_device.h"
 #include "platform/event_loop.h"
-#include "speech/wave_out.h"
+#include "sound/wave_out.h"
 #include "wav/wav_header.h"
 
 namespace {

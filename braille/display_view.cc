@@ -3,15 +3,16 @@
 #include <algorithm>
 
 #include "platform/text_encoding.h"
+#include "console/key_codes.h"
 
 namespace lq::braille {
+
+using namespace keys;
 namespace {
 
 constexpr int kRowWidth = 80;
 
 // Extended codes of the console's key encoding.
-constexpr char kUp = 72, kDown = 80, kLeft = 75, kRight = 77, kHome = 71, kEnd = 79;
-constexpr char kPageUp = 73, kPageDown = 81, kInsert = 82, kDelete = 83;
 
 std::string extended(char code) {
   return std::string(1, '\0') + code;
@@ -119,8 +120,8 @@ KeyUnits consoleKeysForSymbol(uint32_t keysym) {
       {0xFF52, extended(kUp)},
       {0xFF53, extended(kRight)},
       {0xFF54, extended(kDown)},
-      {0xFF55, extended(kPageUp)},
-      {0xFF56, extended(kPageDown)},
+      {0xFF55, extended(kPgUp)},
+      {0xFF56, extended(kPgDn)},
       {0xFF57, extended(kEnd)},
       {0xFF63, extended(kInsert)},
       {0xFFFF, extended(kDelete)},
@@ -129,7 +130,7 @@ KeyUnits consoleKeysForSymbol(uint32_t keysym) {
     if (n.keysym == keysym) return {n.keys};
   }
   if (keysym >= 0xFFBE && keysym <= 0xFFC7)
-    return {extended(static_cast<char>(59 + keysym - 0xFFBE))};
+    return {extended(static_cast<char>(kF1 + keysym - 0xFFBE))};
   // Latin-1 keysyms are their code points; others carry 0x01000000.
   const uint32_t codePoint = keysym >= 0x01000000 ? keysym - 0x01000000 : keysym;
   if (keysym < 0x01000000 && (keysym < 0x20 || keysym > 0xFF)) return {};

@@ -6,14 +6,14 @@
 #include "console/console_state.h"
 #include "console/plain_io.h"
 #include "platform/event_loop.h"
+#include "console/key_codes.h"
 
 namespace lq::console {
+
+using namespace keys;
 namespace {
 
 constexpr int kWakeMessage = 78;
-constexpr unsigned char kEnter = 13;
-constexpr unsigned char kEscape = 27;
-constexpr unsigned char kBackspace = 8;
 constexpr int kStandardLineSize = 128;
 
 void showCaretIfFocused(ConsoleState& s) {

@@ -5,13 +5,14 @@
 #include "console/front_end.h"
 #include "platform/event_loop.h"
 #include "platform/text_encoding.h"
+#include "console/key_codes.h"
 
 namespace lq::console {
+
+using namespace keys;
 namespace {
 
 constexpr int kWakeMessage = 78;
-constexpr uint8_t kFocusGainedCode = 222;
-constexpr uint8_t kFocusLostCode = 223;
 
 struct NamedKey {
   int virtualKey;
@@ -21,12 +22,17 @@ struct NamedKey {
 
 // Extended codes of the keys that have no character.
 constexpr NamedKey kNamedKeys[] = {
-    {kVkF1, 59, 94},      {kVkF1 + 1, 60, 95},  {kVkF1 + 2, 61, 96},   {kVkF1 + 3, 62, 97},
-    {kVkF1 + 4, 63, 98},  {kVkF1 + 5, 64, 99},  {kVkF1 + 6, 65, 100},  {kVkF1 + 7, 66, 101},
-    {kVkF1 + 8, 67, 102}, {kVkF1 + 9, 68, 103}, {kVkF1 + 10, 69, 104}, {kVkF1 + 11, 70, 105},
-    {kVkInsert, 82, 255}, {kVkDelete, 83, 83},  {kVkHome, 71, 119},    {kVkEnd, 79, 117},
-    {kVkPrior, 73, 132},  {kVkNext, 81, 118},   {kVkUp, 72, 113},      {kVkDown, 80, 114},
-    {kVkLeft, 75, 115},   {kVkRight, 77, 116},
+    {kVkF1, kF1, kCtrlF1},           {kVkF1 + 1, kF2, kCtrlF2},
+    {kVkF1 + 2, kF3, kCtrlF3},       {kVkF1 + 3, kF4, kCtrlF4},
+    {kVkF1 + 4, kF5, kCtrlF5},       {kVkF1 + 5, kF6, kCtrlF6},
+    {kVkF1 + 6, kF7, kCtrlF7},       {kVkF1 + 7, kF8, kCtrlF8},
+    {kVkF1 + 8, kF9, kCtrlF9},       {kVkF1 + 9, kF10, kCtrlF10},
+    {kVkF1 + 10, kF11, kCtrlF11},    {kVkF1 + 11, kF12, kCtrlF12},
+    {kVkInsert, kInsert, kCtrlInsert}, {kVkDelete, kDelete, kDelete},
+    {kVkHome, kHome, kCtrlHome},     {kVkEnd, kEnd, kCtrlEnd},
+    {kVkPrior, kPgUp, kCtrlPgUp},    {kVkNext, kPgDn, kCtrlPgDn},
+    {kVkUp, kUp, kCtrlUp},           {kVkDown, kDown, keys::kCtrlDown},
+    {kVkLeft, kLeft, kCtrlLeft},     {kVkRight, kRight, kCtrlRight},
 };
 
 constexpr uint8_t kAltLetterCodes[26] = {30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
@@ -181,15 +187,15 @@ void mouseButtonDown(MouseButton button, int, int) {
   }
   switch (button) {
     case MouseButton::left:
-      pushKey(13);
+      pushKey(kEnter);
       break;
     case MouseButton::right:
-      pushKey(27);
+      pushKey(kEscape);
       break;
     case MouseButton::middle:
       if (consoleState().keys.hasRoom(2)) {
         pushKey(0);
-        pushKey(67);
+        pushKey(kF9);
       }
       break;
   }
@@ -204,7 +210,7 @@ void mouseWheel(int delta, int, int) {
   }
   if (!consoleState().keys.hasRoom(2)) return;
   pushKey(0);
-  pushKey(delta > 0 ? 72 : 80);
+  pushKey(delta > 0 ? kUp : kDown);
 }
 
 void focusGained(bool anyButtonDown) {
@@ -212,7 +218,7 @@ void focusGained(bool anyButtonDown) {
   k.focused = true;
   if (anyButtonDown) k.skipNextClick = true;
   showFocusCaret(true);
-  if (k.focusReporting) queueByte(kFocusGainedCode);
+  if (k.focusReporting) queueByte(kFocusGained);
 }
 
 void focusLost() {
@@ -220,7 +226,7 @@ void focusLost() {
   showFocusCaret(false);
   k.focused = false;
   k.skipNextClick = false;
-  if (k.focusReporting) queueByte(kFocusLostCode);
+  if (k.focusReporting) queueByte(kFocusLost);
 }
 
 void closeRequested() {

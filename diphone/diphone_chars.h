@@ -2,30 +2,16 @@
 // exact: the accent marks are the bytes the transliteration writes.
 #pragma once
 
-#include "platform/text_encoding.h"
+#include "platform/letters.h"
 
 namespace lq::diphone {
 
-inline bool isRuleVowel(unsigned char c) {
-  switch (c) {
-    case 'A':
-    case 'E':
-    case 'I':
-    case 'O':
-    case 'U':
-    case 'a':
-    case 'e':
-    case 'i':
-    case 'o':
-    case 'u':
-      return true;
-    default:
-      return false;
-  }
+inline bool isLetter(unsigned char c) {
+  return isAsciiLetter(c);
 }
 
-inline bool isLetter(unsigned char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+inline bool isRuleVowel(unsigned char c) {
+  return isAsciiLetter(c) && isPortugueseVowel(c);
 }
 
 inline bool isRuleConsonant(unsigned char c) {
@@ -47,10 +33,6 @@ inline bool isWordChar(unsigned char c) {
 
 inline bool isFrontVowel(unsigned char c) {
   return c == 'E' || c == 'I' || c == 'e' || c == 'i';
-}
-
-inline unsigned char lowerAscii(unsigned char c) {
-  return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c + 32) : c;
 }
 
 }  // namespace lq::diphone

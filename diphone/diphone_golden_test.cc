@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "diphone/diphone_rules.h"
+#include "testing/build_paths.h"
 
 namespace lq::diphone {
 namespace {
@@ -11,8 +12,8 @@ class GoldenTest : public ::testing::Test {
  protected:
   void SetUp() override {
     resetDiphoneRules();
-    ASSERT_TRUE(loadDiphoneRules(std::string(LQ_SOURCE_DIR) + "/data/regras.rgr"));
-    ASSERT_TRUE(loadDiphoneExceptions(std::string(LQ_SOURCE_DIR) + "/data/portug.exc"));
+    ASSERT_TRUE(loadDiphoneRules(lq::testing::sourceDir() + "/data/regras.rgr"));
+    ASSERT_TRUE(loadDiphoneExceptions(lq::testing::sourceDir() + "/data/portug.exc"));
   }
   void TearDown() override { resetDiphoneRules(); }
 };

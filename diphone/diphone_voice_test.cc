@@ -16,11 +16,12 @@
 #include "platform/text_encoding.h"
 #include "testing/test_support.h"
 #include "wav/wav_header.h"
+#include "testing/build_paths.h"
 
 namespace lq::diphone {
 namespace {
 
-const std::string kVoiceDir = std::string(LQ_DATA_DIR) + "/som/difones";
+const std::string kVoiceDir = lq::testing::dataDir() + "/som/difones";
 const char* const kWordList = "/usr/share/dict/brazilian";
 
 // Starts the synthesizer on the build tree's data with an empty settings file.
@@ -28,7 +29,7 @@ class VoiceTest : public ::testing::Test {
  protected:
   void SetUp() override {
     setenv("XDG_CONFIG_HOME", home.path().c_str(), 1);
-    setenv("LOQUAX_DATA", LQ_DATA_DIR, 1);
+    setenv("LOQUAX_DATA", lq::testing::dataDir().c_str(), 1);
     ini::resetIni();
     resetDiphone();
     resetDiphoneRules();

@@ -15,15 +15,13 @@
 #include "platform/text_encoding.h"
 #include "speech/line_editor.h"
 #include "speech/speech.h"
+#include "console/key_codes.h"
 
 namespace lq::files {
+
+using namespace keys;
 namespace {
 
-constexpr unsigned char kTab = 9;
-constexpr unsigned char kEnter = 13;
-constexpr unsigned char kEscape = 27;
-constexpr unsigned char kUp = 72;
-constexpr unsigned char kDown = 80;
 constexpr int kMaxName = 255;
 constexpr char kTabResult[] = "@TAB@";
 

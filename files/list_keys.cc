@@ -8,33 +8,12 @@
 #include "files/chooser_state.h"
 #include "files/list_window.h"
 #include "speech/speech.h"
+#include "console/key_codes.h"
 
 namespace lq::files {
+
+using namespace keys;
 namespace {
-
-constexpr unsigned char kTab = 9;
-constexpr unsigned char kEnter = 13;
-constexpr unsigned char kEscape = 27;
-constexpr unsigned char kFocusGained = 222;
-constexpr unsigned char kFocusLost = 223;
-
-// Extended codes.
-enum : unsigned char {
-  kF5 = 63,
-  kHome = 71,
-  kUp = 72,
-  kPgUp = 73,
-  kLeft = 75,
-  kRight = 77,
-  kEnd = 79,
-  kDown = 80,
-  kPgDn = 81,
-  kCtrlF5 = 98,
-  kCtrlEnd = 117,
-  kCtrlPgDn = 118,
-  kCtrlHome = 119,
-  kCtrlPgUp = 132,
-};
 
 struct Key {
   unsigned char byte = kFocusGained;

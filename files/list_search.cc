@@ -6,18 +6,16 @@
 #include "files/list_keys.h"
 #include "platform/ini.h"
 #include "speech/speech.h"
+#include "console/key_codes.h"
+#include "platform/letters.h"
 
 namespace lq::files {
+
+using namespace keys;
 namespace {
 
-constexpr unsigned char kBackspace = 8;
-constexpr unsigned char kEnter = 13;
-constexpr unsigned char kEscape = 27;
-constexpr unsigned char kFocusGained = 222;
-constexpr unsigned char kFocusLost = 223;
-
 std::string searchForm(std::string_view text) {
-  return foldName(speech::upperLatin1(text));
+  return foldName(upperLatin1(text));
 }
 
 bool matches(const std::string& name, const std::string& text, bool anywhere) {

@@ -106,12 +106,6 @@ std::string lineToWindows1252(std::string_view bytes) {
   return isValidUtf8(bytes) ? fromUtf8(bytes) : std::string(bytes);
 }
 
-unsigned char upperLatin1(unsigned char c) {
-  if (c >= 'a' && c <= 'z') return static_cast<unsigned char>(c - 32);
-  if (c >= 224) return static_cast<unsigned char>(c - 32);
-  return c;
-}
-
 std::string_view trimBlanks(std::string_view text) {
   while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
   while (!text.empty() && text.back() == ' ') text.remove_suffix(1);

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/letters.h"  // the case of letters, which many callers of this header use
+
 namespace lq {
 
 // Windows-1252 bytes to UTF-8. The five bytes that code page leaves
@@ -27,15 +29,6 @@ bool isValidUtf8(std::string_view bytes);
 // A line from outside in either encoding: valid UTF-8 is converted, anything
 // else is taken as Windows-1252 already (a name typed on an old system).
 std::string lineToWindows1252(std::string_view bytes);
-
-// Upper case of ASCII letters only; every other byte stays.
-inline unsigned char upperAscii(unsigned char c) {
-  return c >= 'a' && c <= 'z' ? static_cast<unsigned char>(c - 32) : c;
-}
-
-// Upper case of a Windows-1252 byte: "a"-"z" and every byte 224-255 lose 32
-// (the division sign and y-diaeresis included, as the letter tables expect).
-unsigned char upperLatin1(unsigned char c);
 
 // The text without the spaces at either end; tabs and other controls stay.
 std::string_view trimBlanks(std::string_view text);

@@ -4,37 +4,15 @@
 #include "console/console.h"
 #include "review/review_internal.h"
 #include "speech/speech.h"
+#include "console/key_codes.h"
 
 namespace lq::review {
+
+using namespace keys;
 namespace {
 
 // Extended codes.
-constexpr unsigned char kShiftTab = 15;
-constexpr unsigned char kF1 = 59;
-constexpr unsigned char kF5 = 63;
-constexpr unsigned char kF6 = 64;
-constexpr unsigned char kHome = 71;
-constexpr unsigned char kUp = 72;
-constexpr unsigned char kPgUp = 73;
-constexpr unsigned char kLeft = 75;
-constexpr unsigned char kRight = 77;
-constexpr unsigned char kEnd = 79;
-constexpr unsigned char kDown = 80;
-constexpr unsigned char kPgDn = 81;
-constexpr unsigned char kCtrlF1 = 94;
-constexpr unsigned char kCtrlF5 = 98;
-constexpr unsigned char kCtrlLeft = 115;
-constexpr unsigned char kCtrlRight = 116;
-constexpr unsigned char kCtrlPgDn = 118;
-constexpr unsigned char kCtrlPgUp = 132;
 // Characters.
-constexpr unsigned char kCtrlC = 3;
-constexpr unsigned char kBackspace = 8;
-constexpr unsigned char kTab = 9;
-constexpr unsigned char kCtrlK = 11;
-constexpr unsigned char kCtrlL = 12;
-constexpr unsigned char kEnter = 13;
-constexpr unsigned char kEscape = 27;
 
 void left(ReviewCursor& cursor) {
   if (cursor.column > 1) {

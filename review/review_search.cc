@@ -6,13 +6,12 @@
 #include "review/review_internal.h"
 #include "review/screen_review.h"
 #include "speech/speech.h"
+#include "console/key_codes.h"
 
 namespace lq::review {
-namespace {
 
-constexpr unsigned char kBackspace = 8;
-constexpr unsigned char kEnter = 13;
-constexpr unsigned char kEscape = 27;
+using namespace keys;
+namespace {
 
 // Reads the search text key by key; false when the user gave up with
 // Escape (what was typed so far is kept for the next search).

@@ -9,34 +9,14 @@
 #include "review/review_fixture.h"
 #include "review/review_internal.h"
 #include "speech/line_editor.h"
+#include "console/key_codes.h"
 
 namespace lq::review {
+
+using namespace keys;
 namespace {
 
 using Sounds = std::vector<std::string>;
-
-enum : unsigned char {
-  kShiftTab = 15,
-  kF1 = 59,
-  kF2 = 60,
-  kF5 = 63,
-  kF6 = 64,
-  kHome = 71,
-  kUp = 72,
-  kPgUp = 73,
-  kLeft = 75,
-  kRight = 77,
-  kEnd = 79,
-  kDown = 80,
-  kPgDn = 81,
-  kCtrlF1 = 94,
-  kCtrlF5 = 98,
-  kCtrlF9 = 102,
-  kCtrlLeft = 115,
-  kCtrlRight = 116,
-  kCtrlPgDn = 118,
-  kCtrlPgUp = 132,
-};
 
 const Key kWhere = {{11}};  // Ctrl+K: the position is spoken
 

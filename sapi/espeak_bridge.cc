@@ -10,7 +10,7 @@
 #include "sapi/espeak_engine.h"
 #include "sapi/text_pieces.h"
 #include "sapi/wav_file_writer.h"
-#include "speech/wave_out.h"
+#include "sound/wave_out.h"
 
 namespace lq::sapi {
 namespace {

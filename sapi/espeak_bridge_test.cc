@@ -15,7 +15,7 @@
 #include "sapi/server_switch.h"
 #include "speech/speech.h"
 #include "speech/speech_server.h"
-#include "speech/wave_test_support.h"
+#include "sound/wave_test_support.h"
 #include "wav/wav_header.h"
 
 namespace lq::sapi {

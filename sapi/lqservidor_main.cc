@@ -15,7 +15,7 @@
 #include "sapi/speechd_bridge.h"
 #include "sapi/tts_bridge.h"
 #include "speech/tts_config.h"
-#include "speech/wave_out.h"
+#include "sound/wave_out.h"
 #include "tts/tts_server.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "sapi/speechd_bridge.h"
 #include "sapi/tts_bridge.h"
 #include "speech/speech_server.h"
-#include "speech/wave_out.h"
+#include "sound/wave_out.h"
 
 namespace lq::sapi {
 namespace {

@@ -9,7 +9,7 @@
 #include "platform/event_loop.h"
 #include "platform/text_encoding.h"
 #include "sapi/speechd_connection.h"
-#include "speech/wave_out.h"
+#include "sound/wave_out.h"
 
 namespace lq::sapi {
 namespace {

@@ -18,7 +18,7 @@
 
 #include "platform/event_loop.h"
 #include "sapi/server_switch.h"
-#include "speech/wave_out.h"
+#include "sound/wave_out.h"
 #include "testing/test_support.h"
 
 extern char** environ;

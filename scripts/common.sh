@@ -6,6 +6,10 @@ LQ_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 # Paths below the checkout are given to the compiler cache relative to it,
 # so that every clone of the project, wherever it lies, shares the cache.
 export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$LQ_ROOT}"
+# The build folder is not part of what a compilation is known by, so that
+# the cache serves a clone whose path differs (debug information then names
+# the folder of the first compilation).
+export CCACHE_NOHASHDIR=1
 LQ_JOBS="$(nproc 2>/dev/null || echo 2)"
 
 # lq_missing_packages LIST... : the packages of the lists not yet installed.

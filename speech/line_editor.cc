@@ -9,9 +9,12 @@
 #include "console/screen.h"
 #include "speech/line_editor_internal.h"
 #include "speech/speech.h"
-#include "speech/wave_out.h"
+#include "sound/wave_out.h"
+#include "console/key_codes.h"
 
 namespace lq::speech {
+
+using namespace keys;
 namespace editor {
 
 constexpr int kLongestLine = 2048;
@@ -83,9 +86,6 @@ void drawField(FieldEdit& f) {
 namespace {
 
 using editor::FieldEdit;
-
-constexpr unsigned char kAltQ = 16;
-constexpr unsigned char kAltE = 18;
 
 FieldEdit startEdit(std::string& line, int column, int row, int maxLen, int width, bool editable) {
   FieldEdit f;

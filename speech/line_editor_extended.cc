@@ -9,33 +9,16 @@
 #include "speech/speech.h"
 #include "speech/spoken_io.h"
 #include "speech/system_actions.h"
+#include "console/key_codes.h"
 
 namespace lq::speech::editor {
+
+using namespace keys;
 namespace {
 
-constexpr unsigned char kF1 = 59;
-constexpr unsigned char kF4 = 62;
-constexpr unsigned char kF8 = 66;
-constexpr unsigned char kF12 = 70;
-constexpr unsigned char kHome = 71;
-constexpr unsigned char kLeft = 75;
-constexpr unsigned char kRight = 77;
-constexpr unsigned char kEnd = 79;
-constexpr unsigned char kDelete = 83;
-constexpr unsigned char kCtrlF1 = 94;
-constexpr unsigned char kCtrlF4 = 97;
-constexpr unsigned char kCtrlF8 = 101;
-constexpr unsigned char kCtrlF9 = 102;
-constexpr unsigned char kCtrlF11 = 104;
-constexpr unsigned char kCtrlLeft = 115;
-constexpr unsigned char kCtrlRight = 116;
-constexpr unsigned char kAltDigitFirst = 120;
-constexpr unsigned char kAltDigitLast = 129;
 constexpr unsigned char kPaste = 254;
 constexpr unsigned char kCopy = 255;
 constexpr unsigned char kAltF1Result = 104;
-constexpr unsigned char kEnter = 13;
-constexpr unsigned char kEscape = 27;
 
 void left(FieldEdit& f) {
   if (f.pos > 1) {

@@ -24,8 +24,11 @@
 #include "speech/speech.h"
 #include "testing/recording_output.h"
 #include "testing/test_support.h"
+#include "console/key_codes.h"
 
 namespace lq::speech {
+
+using namespace keys;
 
 // One key as the keyboard queue delivers it, with the modifiers held.
 struct Key {
@@ -46,26 +49,6 @@ inline Key shifted(unsigned char code) {
 }
 
 // Extended codes used by the tests.
-enum : unsigned char {
-  kF1 = 59,
-  kF2 = 60,
-  kF4 = 62,
-  kF12 = 70,
-  kHome = 71,
-  kUp = 72,
-  kLeft = 75,
-  kRight = 77,
-  kEnd = 79,
-  kDown = 80,
-  kDelete = 83,
-  kCtrlF4 = 97,
-  kCtrlF9 = 102,
-  kCtrlF11 = 104,
-  kCtrlLeft = 115,
-  kCtrlRight = 116,
-  kShiftInsert = 254,
-  kCtrlInsert = 255,
-};
 
 class LineEditorTest : public ::testing::Test {
  protected:

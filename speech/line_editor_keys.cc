@@ -7,27 +7,12 @@
 #include "speech/line_editor_internal.h"
 #include "speech/speech.h"
 #include "speech/speech_output.h"
+#include "console/key_codes.h"
 
 namespace lq::speech::editor {
-namespace {
 
-constexpr unsigned char kCtrlB = 2;
-constexpr unsigned char kCtrlC = 3;
-constexpr unsigned char kCtrlD = 4;
-constexpr unsigned char kBackspace = 8;
-constexpr unsigned char kTab = 9;
-constexpr unsigned char kCtrlEnter = 10;
-constexpr unsigned char kCtrlK = 11;
-constexpr unsigned char kEnter = 13;
-constexpr unsigned char kCtrlS = 19;
-constexpr unsigned char kCtrlU = 21;
-constexpr unsigned char kCtrlV = 22;
-constexpr unsigned char kCtrlY = 25;
-constexpr unsigned char kEscape = 27;
-constexpr unsigned char kCtrlBackslash = 28;
-constexpr unsigned char kCtrlBackspace = 127;
-constexpr unsigned char kFocusGained = 222;
-constexpr unsigned char kFocusLost = 223;
+using namespace keys;
+namespace {
 
 void blankFrom(FieldEdit& f, int pos) {
   for (int p = pos; p <= f.maxLen; ++p) f.line[static_cast<size_t>(p - 1)] = ' ';

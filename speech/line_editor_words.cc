@@ -6,6 +6,7 @@
 
 #include "speech/line_editor_internal.h"
 #include "speech/speech.h"
+#include "platform/letters.h"
 
 namespace lq::speech::editor {
 namespace {

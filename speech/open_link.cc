@@ -20,6 +20,7 @@
 #include "speech/speech.h"
 #include "speech/speech_output.h"
 #include "speech/system_actions.h"
+#include "platform/letters.h"
 
 extern char** environ;
 

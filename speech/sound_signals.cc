@@ -8,6 +8,7 @@
 #include "speech/speech.h"
 #include "speech/speech_output.h"
 #include "speech/speech_server.h"
+#include "platform/letters.h"
 
 namespace lq::speech {
 namespace {
@@ -116,15 +117,6 @@ void speechPause(int ms) {
     if (speechOutput().keyWaiting()) return;
     speechOutput().sleepMs(kPauseStep);
   }
-}
-
-std::string upperLatin1(std::string_view text) {
-  std::string upper(text);
-  for (char& c : upper) {
-    const auto b = static_cast<unsigned char>(c);
-    if ((b >= 'a' && b <= 'z') || b >= 224) c = static_cast<char>(b - 32);
-  }
-  return upper;
 }
 
 void playDtmf(std::string_view text) {

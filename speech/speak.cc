@@ -9,6 +9,7 @@
 #include "speech/speech.h"
 #include "speech/speech_output.h"
 #include "speech/speech_server.h"
+#include "platform/letters.h"
 
 namespace lq::speech {
 namespace {

@@ -8,6 +8,7 @@
 #include "speech/speech.h"
 #include "testing/recording_output.h"
 #include "testing/test_support.h"
+#include "platform/letters.h"
 
 namespace lq::speech {
 namespace {

@@ -15,7 +15,7 @@
 #include "speech/speech_server.h"
 #include "speech/spoken_io.h"
 #include "speech/tts_config.h"
-#include "speech/wave_out.h"
+#include "sound/wave_out.h"
 
 namespace lq::speech {
 namespace {

@@ -81,7 +81,6 @@ void playClick();
 void playBeep();
 // Sleeps ms in steps of 50 ms while no key is waiting.
 void speechPause(int ms);
-std::string upperLatin1(std::string_view text);
 // Telephone tones for "0"-"9", "#", "*"; "," waits one second.
 void playDtmf(std::string_view text);
 

@@ -5,7 +5,7 @@
 #include "console/console.h"
 #include "platform/event_loop.h"
 #include "platform/text_encoding.h"
-#include "speech/wave_out.h"
+#include "sound/wave_out.h"
 
 namespace lq::speech {
 namespace {

@@ -7,16 +7,14 @@
 #include "speech/line_editor.h"
 #include "speech/number_words.h"
 #include "speech/speech.h"
+#include "console/key_codes.h"
 
 namespace lq::speech {
+
+using namespace keys;
 namespace {
 
-constexpr unsigned char kFocusGained = 222;
-constexpr unsigned char kFocusLost = 223;
-constexpr unsigned char kF8 = 66;
-constexpr unsigned char kCtrlF8 = 101;
 constexpr size_t kMaxLine = 255;
-constexpr unsigned char kEscape = 27;
 
 void waitWhileSpeaking() {
   while (isSpeaking()) events::waitAndPump(-1);

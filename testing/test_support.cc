@@ -1,4 +1,5 @@
 #include "testing/test_support.h"
+#include "testing/build_paths.h"
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -149,7 +150,7 @@ Bytes canonicalWav(uint32_t rate, uint16_t bits, uint16_t channels, uint32_t dat
 }
 
 std::string binPath(const std::string& program) {
-  return std::string(LQ_BIN_DIR) + "/" + program;
+  return lq::testing::binDir() + "/" + program;
 }
 
 RunResult runProgram(const std::string& program, const std::vector<std::string>& args,

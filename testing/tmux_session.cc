@@ -87,7 +87,9 @@ std::string TmuxSession::format(const std::string& tmuxFormat) {
 }
 
 bool TmuxSession::waitUntil(const std::function<bool()>& condition) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  // A ceiling, not a pause: the condition is usually met at once, but a
+  // sanitizer build on a loaded machine may take many seconds to start.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   while (std::chrono::steady_clock::now() < deadline) {
     if (condition()) return true;
     std::this_thread::sleep_for(std::chrono::milliseconds(30));

@@ -39,7 +39,7 @@ class TmuxSession {
   std::string coloured();  // with the colour sequences
   std::string format(const std::string& tmuxFormat);
 
-  // Polls until the condition holds, for at most five seconds.
+  // Polls until the condition holds, for at most thirty seconds.
   bool waitUntil(const std::function<bool()>& condition);
   bool waitForText(const std::string& text);
   // How often text stands on the screen.

@@ -15,12 +15,13 @@
 #include "tools/audio_probe.h"
 #include "tools/sound_list.h"
 #include "wav/wav_header.h"
+#include "testing/build_paths.h"
 
 namespace lq::sounds {
 namespace {
 
-const std::string kLettersDir = LQ_BIN_DIR "/../share/loquax/som/letras";
-const std::string kDataFile = LQ_SOURCE_DIR "/data/recorded_sounds.txt";
+const std::string kLettersDir = lq::testing::binDir() + "/../share/loquax/som/letras";
+const std::string kDataFile = lq::testing::sourceDir() + "/data/recorded_sounds.txt";
 
 // Characters the suite may speak that have a file of their own: the
 // printable bytes of Windows-1252. The rest (controls, 127 and the five

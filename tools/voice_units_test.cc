@@ -12,6 +12,7 @@
 #include "testing/test_support.h"
 #include "tools/audio_dsp.h"
 #include "tools/diphone_voice/unit_shape.h"
+#include "testing/build_paths.h"
 
 namespace lq::voice {
 namespace {
@@ -278,7 +279,7 @@ struct BuiltUnit {
 };
 
 std::vector<BuiltUnit> builtUnits() {
-  const std::string dir = std::string(LQ_DATA_DIR) + "/som/difones/";
+  const std::string dir = lq::testing::dataDir() + "/som/difones/";
   const lq::testing::Bytes index = lq::testing::readFile(dir + "DIFONES2.IND");
   const lq::testing::Bytes data = lq::testing::readFile(dir + "DIFONES2.DIF");
   std::vector<BuiltUnit> units;

@@ -1,4 +1,5 @@
 #include "tts/dictionaries.h"
+#include "platform/letters.h"
 
 #include <algorithm>
 
@@ -30,7 +31,7 @@ void parseExceptions(const Lines& lines, Exceptions& into) {
   into.entries.clear();
   for (const std::string& raw : lines) {
     if (into.entries.size() >= kMaxExceptions) break;
-    std::string line = upperText(raw.substr(0, kLongestLine));
+    std::string line = upperLatin1(raw.substr(0, kLongestLine));
     if (line.empty()) continue;
     into.entries.push_back(exceptionFromLine(std::move(line)));
   }
@@ -70,7 +71,7 @@ void parseAbbreviations(const Lines& lines, Abbreviations& into) {
       into.entries.push_back({"", std::string(line)});
       continue;
     }
-    into.entries.push_back({upperText(trimmed(line.substr(0, equals))),
+    into.entries.push_back({upperLatin1(trimmed(line.substr(0, equals))),
                             std::string(trimmed(line.substr(equals + 1, 999)))});
   }
 }
@@ -83,7 +84,7 @@ bool loadAbbreviations(const std::string& path, Abbreviations& into) {
 }
 
 std::string lookupAbbreviation(const Abbreviations& table, std::string_view word) {
-  const std::string key = upperText(word);
+  const std::string key = upperLatin1(word);
   for (const auto& entry : table.entries) {
     if (entry.key == key) return entry.expansion;
   }

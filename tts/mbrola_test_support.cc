@@ -7,6 +7,7 @@
 #include <random>
 
 #include "tts/mbrola_binding.h"
+#include "testing/build_paths.h"
 
 namespace lq::tts::testing {
 namespace {
@@ -66,11 +67,11 @@ void writeVoice(const mbrola::Voice& voice, const std::string& path) {
 }
 
 std::string builtEngineFolder() {
-  return std::string(LQ_DATA_DIR) + "/dovazuze/";
+  return lq::testing::dataDir() + "/dovazuze/";
 }
 
 std::string incompleteEngineFolder() {
-  return std::string(LQ_BUILD_DIR) + "/test-engines/incompleto/";
+  return lq::testing::buildDir() + "/test-engines/incompleto/";
 }
 
 double measurePeriod(const std::vector<int16_t>& x, size_t from, size_t to, int minLag,

@@ -1,34 +1,11 @@
 #include "tts/normalise.h"
 
 #include "tts/text_file.h"
+#include "platform/letters.h"
 
 namespace lq::tts {
 
 namespace {
-
-bool isAccentedLetter(unsigned char c) {
-  switch (c & ~0x20) {  // the same test for both cases
-    case 0xC0:
-    case 0xC1:
-    case 0xC2:
-    case 0xC3:
-    case 0xC7:
-    case 0xC9:
-    case 0xCA:
-    case 0xCC:
-    case 0xCD:
-    case 0xD1:
-    case 0xD3:
-    case 0xD4:
-    case 0xD5:
-    case 0xD9:
-    case 0xDA:
-    case 0xDC:
-      return c >= 0xC0;
-    default:
-      return false;
-  }
-}
 
 bool isDigit(unsigned char c) {
   return c >= '0' && c <= '9';
@@ -101,14 +78,11 @@ void appendWord(const Abbreviations& abbreviations, std::string_view text, size_
 }  // namespace
 
 bool isTextLetter(unsigned char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || isAccentedLetter(c);
+  return isPortugueseLetter(c);
 }
 
 bool isTextConsonant(unsigned char c) {
-  const unsigned char upper = c >= 'a' && c <= 'z' ? static_cast<unsigned char>(c - 32) : c;
-  if (upper == 0xC7 || upper == 0xD1 || c == 0xE7 || c == 0xF1) return true;
-  return upper >= 'B' && upper <= 'Z' && upper != 'E' && upper != 'I' && upper != 'O' &&
-         upper != 'U';
+  return isPortugueseConsonant(c);
 }
 
 bool isPauseMark(unsigned char c) {

@@ -4,6 +4,7 @@
 
 #include "tts/normalise.h"
 #include "tts/stress.h"
+#include "platform/letters.h"
 
 namespace lq::tts {
 
@@ -12,35 +13,12 @@ namespace {
 constexpr size_t kContextWidth = 5;
 constexpr size_t kOutputWidth = 20;
 
-// Letter classes of the contexts, on upper-case Windows-1252 letters.
+// Letter classes of the contexts, on upper-case Windows-1252 letters only.
 bool isVowel(unsigned char c) {
-  switch (c) {
-    case 'A':
-    case 'E':
-    case 'I':
-    case 'O':
-    case 'U':
-    case 0xC0:
-    case 0xC1:
-    case 0xC2:
-    case 0xC3:
-    case 0xC9:
-    case 0xCA:
-    case 0xCC:
-    case 0xCD:
-    case 0xD3:
-    case 0xD4:
-    case 0xD5:
-    case 0xD9:
-    case 0xDA:
-    case 0xDC:
-      return true;
-    default:
-      return false;
-  }
+  return c == upperLatin1(c) && isPortugueseVowel(c);
 }
 bool isConsonant(unsigned char c) {
-  return (c >= 'B' && c <= 'Z' && !isVowel(c)) || c == 0xC7 || c == 0xD1;
+  return c == upperLatin1(c) && isPortugueseConsonant(c);
 }
 bool isBackVowel(unsigned char c) {
   return c == 'A' || c == 'O' || c == 0xC1 || c == 0xC2 || c == 0xD3 || c == 0xD4;
@@ -254,7 +232,7 @@ Lines lettersToPhonemes(const PhonemeRules& rules, const Exceptions& exceptions,
   Lines out;
   for (const std::string& line : patterns) {
     out.push_back(";" + line);
-    const std::string t = upperText(line.size() > 4 ? std::string_view(line).substr(4) : "");
+    const std::string t = upperLatin1(line.size() > 4 ? std::string_view(line).substr(4) : "");
     if (t.empty()) {
       out.push_back("__");
       out.push_back("");

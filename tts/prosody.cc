@@ -6,11 +6,12 @@
 #include <limits>
 
 #include "tts/normalise.h"
+#include "platform/letters.h"
 
 namespace lq::tts {
 
 std::string lookupKeyCode(const Prosody& prosody, std::string_view word) {
-  const std::string key = upperText(word);
+  const std::string key = upperLatin1(word);
   const auto& table = prosody.keyWords;
   auto it = std::lower_bound(table.begin(), table.end(), key,
                              [](const KeyWord& k, const std::string& w) { return k.key < w; });

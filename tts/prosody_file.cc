@@ -4,6 +4,7 @@
 
 #include "tts/normalise.h"
 #include "tts/prosody.h"
+#include "platform/letters.h"
 
 namespace lq::tts {
 
@@ -59,8 +60,8 @@ bool readKeyWords(const Lines& body, Prosody& into, const MessageSink& onMessage
       onMessage(kBadKey + line);
       return false;
     }
-    into.keyWords.push_back({upperText(trimmed(line.substr(0, equals))),
-                             upperText(trimmed(line.substr(equals + 1))).substr(0, 2)});
+    into.keyWords.push_back({upperLatin1(trimmed(line.substr(0, equals))),
+                             upperLatin1(trimmed(line.substr(equals + 1))).substr(0, 2)});
   }
   std::stable_sort(into.keyWords.begin(), into.keyWords.end(),
                    [](const KeyWord& a, const KeyWord& b) { return a.key < b.key; });
@@ -113,7 +114,7 @@ std::optional<PatternRule> patternRule(const std::string& line) {
 // or undefined otherwise.
 bool readPatterns(const Lines& body, Prosody& into, const MessageSink& onMessage) {
   for (const std::string& raw : body) {
-    const std::string line = upperText(raw);
+    const std::string line = upperLatin1(raw);
     bool ok = true;
     if (line.starts_with("HERTZ=")) {
       const auto hertz = parseInteger(line.substr(6));

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "tts/text_file.h"
+#include "platform/letters.h"
 
 namespace lq::tts {
 
@@ -107,7 +108,7 @@ struct Scan {
 }  // namespace
 
 int findStress(std::string_view word) {
-  std::string lower = lowerText(word);
+  std::string lower = lowerLatin1(word);
   const int n = static_cast<int>(lower.size());
   bool anyVowel = false;
   for (int i = n; i >= 1; --i) {

@@ -44,22 +44,6 @@ std::string_view trimmed(std::string_view text) {
   return text;
 }
 
-std::string upperText(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = static_cast<char>(upperLatin1(static_cast<unsigned char>(c)));
-  return out;
-}
-
-std::string lowerText(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    const auto u = static_cast<unsigned char>(c);
-    if ((u >= 'A' && u <= 'Z') || (u >= 0xC0 && u <= 0xDE && u != 0xD7))
-      c = static_cast<char>(u + 32);
-  }
-  return out;
-}
-
 std::optional<int> parseInteger(std::string_view text) {
   text = trimmed(text);
   bool negative = false;

@@ -20,9 +20,6 @@ Lines splitTextLines(std::string_view bytes);
 // Blanks and control characters removed from both ends.
 std::string_view trimmed(std::string_view text);
 
-// Windows-1252 upper and lower case of a whole text.
-std::string upperText(std::string_view text);
-std::string lowerText(std::string_view text);
 
 // A whole decimal integer with an optional sign and blanks around it; nothing
 // when the text is anything else or does not fit in 32 bits.

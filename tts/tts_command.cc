@@ -6,7 +6,7 @@
 
 #include "platform/text_encoding.h"
 #include "speech/tts_config.h"
-#include "speech/wave_out.h"
+#include "sound/wave_out.h"
 #include "tts/tts_server.h"
 #include "tts/utts_engine.h"
 

@@ -2,7 +2,7 @@
 
 #include "platform/event_loop.h"
 #include "speech/tts_config.h"
-#include "speech/wave_out.h"
+#include "sound/wave_out.h"
 #include "tts/utts_engine.h"
 
 namespace lq::tts {

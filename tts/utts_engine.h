@@ -19,7 +19,7 @@ namespace lq::tts {
 
 constexpr uint32_t kEngineRate = 16000;
 constexpr int kReadSamples = 64000;
-constexpr size_t kPlayBytes = 128000;  // room of the play image
+constexpr size_t kPlayBytes = 128000;  // room of the piece gathered for playing
 // A piece is handed to the sound output before it reaches this size (two
 // seconds of sound).
 constexpr size_t kPlayPiece = 64000;
@@ -48,15 +48,12 @@ TextStages inputLinesAsGiven();
 class EngineSound {
  public:
   virtual ~EngineSound() = default;
-  // A WAV image (44-byte header and samples); returns once it is queued.
-  virtual void play(const uint8_t* image, size_t length) = 0;
+  // 16-bit mono samples at kEngineRate; returns once they are queued. The
+  // engine already speaks at the rate asked of it, so they play at their own
+  // speed whatever the output's speed options are.
+  virtual void play(const uint8_t* samples, size_t length) = 0;
   virtual bool busy() = 0;
   virtual void stop() = 0;
-  // The output's two speech options, switched off while the engine speaks.
-  virtual bool rate15() const = 0;
-  virtual void setRate15(bool on) = 0;
-  virtual bool speechCutting() const = 0;
-  virtual void setSpeechCutting(bool on) = 0;
 };
 // Null: the sound output again.
 void setEngineSound(std::unique_ptr<EngineSound> sound);

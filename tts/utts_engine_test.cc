@@ -13,7 +13,7 @@
 
 #include "platform/event_loop.h"
 #include "platform/text_encoding.h"
-#include "speech/wave_out.h"
+#include "sound/wave_out.h"
 #include "testing/test_support.h"
 #include "tts/mbrola_binding.h"
 #include "tts/mbrola_test_support.h"
@@ -28,26 +28,19 @@ using lq::testing::TempDir;
 using namespace lq::tts::testing;
 
 struct SoundLog {
-  std::vector<Bytes> images;
-  std::vector<bool> optionsAtPlay;  // rate15 or speechCutting on while played
+  std::vector<Bytes> pieces;  // the samples of each piece played
   int stops = 0;
   bool busy = false;
-  bool rate15 = false, cutting = false;
 };
 
 class RecordingSound : public EngineSound {
  public:
   explicit RecordingSound(SoundLog& log) : log_(log) {}
-  void play(const uint8_t* image, size_t length) override {
-    log_.images.emplace_back(image, image + length);
-    log_.optionsAtPlay.push_back(log_.rate15 || log_.cutting);
+  void play(const uint8_t* samples, size_t length) override {
+    log_.pieces.emplace_back(samples, samples + length);
   }
   bool busy() override { return log_.busy; }
   void stop() override { ++log_.stops; }
-  bool rate15() const override { return log_.rate15; }
-  void setRate15(bool on) override { log_.rate15 = on; }
-  bool speechCutting() const override { return log_.cutting; }
-  void setSpeechCutting(bool on) override { log_.cutting = on; }
 
  private:
   SoundLog& log_;
@@ -74,17 +67,12 @@ class Engine : public ::testing::Test {
               0);
   }
   bool start() { return uttsStart("br4", "", "", "", "", ""); }
-  // The samples of every image played, headers checked and dropped.
+  // The samples of every piece played, each a whole number of samples.
   Bytes playedData() {
     Bytes all;
-    for (const Bytes& image : log_.images) {
-      wav::WavChunks chunks;
-      EXPECT_TRUE(wav::findWavChunks(image.data(), image.size(), chunks));
-      EXPECT_EQ(chunks.format.samplesPerSec, 16000u);
-      EXPECT_EQ(chunks.format.bitsPerSample, 16u);
-      EXPECT_EQ(chunks.format.channels, 1u);
-      EXPECT_EQ(size_t(chunks.dataSize), image.size() - 44);
-      all.insert(all.end(), image.begin() + 44, image.end());
+    for (const Bytes& piece : log_.pieces) {
+      EXPECT_EQ(piece.size() % 2, 0u);
+      all.insert(all.end(), piece.begin(), piece.end());
     }
     return all;
   }
@@ -93,8 +81,7 @@ class Engine : public ::testing::Test {
   SoundLog log_;
 };
 
-TEST_F(Engine, PlayModeSpeaksInPiecesWithTheSpeechOptionsOff) {
-  log_.rate15 = log_.cutting = true;
+TEST_F(Engine, PlayModeSpeaksInPieces) {
   ASSERT_TRUE(start());
   EXPECT_FALSE(uttsFileMode());
   std::string text = "_ 50\n";
@@ -102,10 +89,8 @@ TEST_F(Engine, PlayModeSpeaksInPiecesWithTheSpeechOptionsOff) {
   text += "_ 50";
   EXPECT_TRUE(uttsSpeak(text));
   EXPECT_EQ(playedData().size(), 6100u * 32);
-  ASSERT_GE(log_.images.size(), 2u);
-  for (const Bytes& image : log_.images) EXPECT_LT(image.size() - 44, kPlayPiece);
-  for (bool on : log_.optionsAtPlay) EXPECT_FALSE(on);
-  EXPECT_TRUE(log_.rate15 && log_.cutting);  // given back afterwards
+  ASSERT_GE(log_.pieces.size(), 2u);
+  for (const Bytes& piece : log_.pieces) EXPECT_LT(piece.size(), kPlayPiece);
   uttsFinish();
   EXPECT_FALSE(mbrolaLoaded());
 }
@@ -113,9 +98,9 @@ TEST_F(Engine, PlayModeSpeaksInPiecesWithTheSpeechOptionsOff) {
 TEST_F(Engine, ShortSoundIsPaddedTo256BytesAndBlankTextSaysNothing) {
   ASSERT_TRUE(start());
   EXPECT_TRUE(uttsSpeak(" \t\r\n "));
-  EXPECT_TRUE(log_.images.empty());
+  EXPECT_TRUE(log_.pieces.empty());
   EXPECT_TRUE(uttsSpeak("a 3"));  // 48 samples, 96 bytes
-  ASSERT_EQ(log_.images.size(), 1u);
+  ASSERT_EQ(log_.pieces.size(), 1u);
   const Bytes data = playedData();
   ASSERT_EQ(data.size(), kShortestPlay);
   EXPECT_EQ(Bytes(data.begin() + 96, data.end()), Bytes(kShortestPlay - 96, 0));
@@ -134,7 +119,7 @@ TEST_F(Engine, FileModeWritesOneWavFileAcrossTexts) {
   EXPECT_EQ(log_.stops, 0);
   uttsFinish();
   uttsFinish();  // a second finish leaves the file alone
-  EXPECT_TRUE(log_.images.empty());
+  EXPECT_TRUE(log_.pieces.empty());
   const Bytes file = lq::testing::readFile(dir_.file("saida.wav"));
   ASSERT_EQ(file.size(), 44u + 360u * 32);
   wav::WavChunks chunks;

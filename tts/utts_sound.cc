@@ -1,5 +1,5 @@
 // The engine's sound in play mode: the suite's sound output.
-#include "speech/wave_out.h"
+#include "sound/wave_out.h"
 #include "tts/utts_state.h"
 
 namespace lq::tts {
@@ -7,13 +7,11 @@ namespace {
 
 class SoundOutput : public EngineSound {
  public:
-  void play(const uint8_t* image, size_t length) override { sound::playWavMemory(image, length); }
+  void play(const uint8_t* samples, size_t length) override {
+    sound::playPcm(samples, length, kEngineRate, 1, 16, sound::Speedup::None);
+  }
   bool busy() override { return sound::soundBusy(); }
   void stop() override { sound::stopSound(); }
-  bool rate15() const override { return sound::waveOutOptions().rate15; }
-  void setRate15(bool on) override { sound::waveOutOptions().rate15 = on; }
-  bool speechCutting() const override { return sound::waveOutOptions().speechCutting; }
-  void setSpeechCutting(bool on) override { sound::waveOutOptions().speechCutting = on; }
 };
 
 }  // namespace

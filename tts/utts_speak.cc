@@ -1,8 +1,8 @@
 // Speaking one text: its input lines are written to the synthesizer one by
 // one, and the samples are read back after every line, so that speech
 // starts while the rest of a long text is still being made. In play mode
-// the samples gather in the play image, which is handed to the sound
-// output whenever the next piece would not fit.
+// the samples gather in the play piece, which is handed to the sound
+// output whenever the next read would not fit.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -15,7 +15,6 @@
 #include "platform/text_encoding.h"
 #include "tts/mbrola_binding.h"
 #include "tts/utts_state.h"
-#include "wav/wav_header.h"
 
 namespace lq::tts {
 namespace {
@@ -33,13 +32,12 @@ void appendLog(const std::string& logFile, const std::vector<std::string>& lines
 }
 
 void playQueued(EngineState& s) {
-  wav::buildWavHeader(s.playImage.data(), kEngineRate, 16, 1, static_cast<int32_t>(s.queued));
-  engineSound().play(s.playImage.data(), wav::kHeaderSize + s.queued);
+  engineSound().play(s.playPiece.data(), s.queued);
   s.queued = 0;
 }
 
 void queue(EngineState& s, const uint8_t* bytes, size_t n) {
-  std::memcpy(s.playImage.data() + wav::kHeaderSize + s.queued, bytes, n);
+  std::memcpy(s.playPiece.data() + s.queued, bytes, n);
   s.queued += n;
 }
 
@@ -76,7 +74,7 @@ bool readAvailable(EngineState& s) {
 void playRest(EngineState& s) {
   if (s.fileMode || s.queued == 0) return;
   if (s.queued < kShortestPlay) {
-    std::memset(s.playImage.data() + wav::kHeaderSize + s.queued, 0, kShortestPlay - s.queued);
+    std::memset(s.playPiece.data() + s.queued, 0, kShortestPlay - s.queued);
     s.queued = kShortestPlay;
   }
   playQueued(s);
@@ -88,10 +86,6 @@ bool uttsSpeak(std::string_view text) {
   EngineState& s = engineState();
   if (blankText(text)) return true;
   const std::vector<std::string> lines = s.stages.makeInput(text, s.durationFactor, s.pitchFactor);
-  EngineSound& sound = engineSound();
-  const bool rate15 = sound.rate15(), cutting = sound.speechCutting();
-  sound.setRate15(false);
-  sound.setSpeechCutting(false);
   if (!s.logFile.empty()) appendLog(s.logFile, lines);
   bool result = true;
   mbrola().reset_MBR();
@@ -110,8 +104,6 @@ bool uttsSpeak(std::string_view text) {
     if (!readAvailable(s)) result = false;
   }
   playRest(s);
-  sound.setRate15(rate15);
-  sound.setSpeechCutting(cutting);
   return result;
 }
 

@@ -21,7 +21,7 @@ struct EngineState {
   std::unique_ptr<EngineSound> sound;
   // Allocated once for the life of the process.
   std::vector<int16_t> readBuffer = std::vector<int16_t>(kReadSamples);
-  std::vector<uint8_t> playImage = std::vector<uint8_t>(44 + kPlayBytes);
+  std::vector<uint8_t> playPiece = std::vector<uint8_t>(kPlayBytes);
   size_t queued = 0;
 };
 

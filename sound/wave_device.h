@@ -1,5 +1,5 @@
 // The back-ends of the sound output: one object per open audio stream. The
-// device-independent part (speech/wave_out.h) hands each stream whole
+// device-independent part (sound/wave_out.h) hands each stream whole
 // buffers and learns from it, on every pump of the event loop, how many of
 // them have finished playing, in the order they were written.
 //

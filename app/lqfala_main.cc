@@ -15,7 +15,7 @@
 #include "platform/text_encoding.h"
 #include "speech/number_words.h"
 #include "speech/speech.h"
-#include "speech/wave_out.h"
+#include "sound/wave_out.h"
 #include "tts/tts_command.h"
 #include "tts/tts_text.h"
 

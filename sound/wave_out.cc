@@ -1,7 +1,7 @@
 // The device-independent part of the sound output: the ring of buffers, the
 // retiring of finished buffers from the event loop, format changes and the
 // stopping of sound.
-#include "speech/wave_out.h"
+#include "sound/wave_out.h"
 
 #include <algorithm>
 #include <array>
@@ -257,13 +257,15 @@ void waitMs(int ms) {
 }
 
 int playPcm(const uint8_t* data, size_t length, uint32_t samplesPerSec, uint16_t channels,
-            uint16_t bitsPerSample) {
+            uint16_t bitsPerSample, Speedup speedup) {
   const WaveOutOptions& o = state().options;
+  const bool faster = speedup == Speedup::AsOptions;
   uint64_t rate = samplesPerSec;
-  if (o.rate15) rate = std::min<uint64_t>(rate * 3 / 2, UINT32_MAX);
+  if (faster && o.rate15) rate = std::min<uint64_t>(rate * 3 / 2, UINT32_MAX);
   // Cutting works on 8-bit samples: 16-bit mono data is played as 8-bit. It
   // is not applied to wider samples, whose bytes it would scramble.
-  const bool cut = o.speechCutting && channels == 1 && (bitsPerSample == 8 || bitsPerSample == 16);
+  const bool cut = faster && o.speechCutting && channels == 1 &&
+                   (bitsPerSample == 8 || bitsPerSample == 16);
   const uint16_t deviceBits = cut ? 8 : bitsPerSample;
   const int result = changeFormat({static_cast<uint32_t>(rate), deviceBits, channels});
   if (result != 0) return result;

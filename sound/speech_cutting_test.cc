@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "speech/wave_out.h"
+#include "sound/wave_out.h"
 #include "testing/test_support.h"
 
 namespace lq::sound {

@@ -4,7 +4,7 @@
 #include <chrono>
 #include <deque>
 
-#include "speech/wave_device.h"
+#include "sound/wave_device.h"
 
 namespace lq::sound {
 namespace {

@@ -1,5 +1,5 @@
 // "nulo": the silent device. Every buffer is finished at the next update.
-#include "speech/wave_device.h"
+#include "sound/wave_device.h"
 
 namespace lq::sound {
 namespace {

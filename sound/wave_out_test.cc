@@ -1,10 +1,10 @@
-#include "speech/wave_out.h"
+#include "sound/wave_out.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 
-#include "speech/wave_test_support.h"
+#include "sound/wave_test_support.h"
 #include "wav/wav_header.h"
 
 namespace lq::sound::testing {
@@ -150,6 +150,17 @@ TEST_F(SoundTest, RateOptionPlaysOneAndAHalfTimesFaster) {
   ASSERT_EQ(playWavFile(file), 0);
   EXPECT_EQ(log->events.back().kind, "write");
   EXPECT_EQ(log->events[log->events.size() - 2].format, (WaveFormat{11025, 8, 1}));
+}
+
+TEST_F(SoundTest, SoundWithoutSpeedupIgnoresBothSpeedOptions) {
+  auto log = record();
+  waveOutOptions().rate15 = true;
+  waveOutOptions().speechCutting = true;
+  const Bytes data = patternBytes(8192, 0);
+  ASSERT_EQ(playPcm(data.data(), data.size(), 16000, 1, 16, Speedup::None), 0);
+  EXPECT_EQ(log->events[0].format, (WaveFormat{16000, 16, 1}));
+  EXPECT_EQ(log->written(), data);
+  EXPECT_TRUE(waveOutOptions().rate15 && waveOutOptions().speechCutting);
 }
 
 // --- Speech cutting through playback ---------------------------------------

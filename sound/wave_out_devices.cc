@@ -5,21 +5,16 @@
 
 #include "platform/ini.h"
 #include "platform/text_encoding.h"
-#include "speech/wave_out.h"
+#include "sound/wave_out.h"
 
 namespace lq::sound {
 namespace {
 
 constexpr std::string_view kCapturePrefix = "arquivo:";
 
-std::string upper(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = static_cast<char>(upperLatin1(static_cast<unsigned char>(c)));
-  return out;
-}
-
 bool startsWithNoCase(std::string_view text, std::string_view prefix) {
-  return text.size() >= prefix.size() && upper(text.substr(0, prefix.size())) == upper(prefix);
+  return text.size() >= prefix.size() &&
+         upperLatin1(text.substr(0, prefix.size())) == upperLatin1(prefix);
 }
 
 std::string trimmed(std::string_view text) {
@@ -54,8 +49,8 @@ std::string captureFileName(const std::string& path, int n) {
 }
 
 std::unique_ptr<WaveDevice> makeWaveDevice(std::string_view name, StreamRole role) {
-  if (upper(name) == "NULO") return makeNullDevice();
-  if (upper(name) == "TEMPO") return makePacedDevice();
+  if (upperLatin1(name) == "NULO") return makeNullDevice();
+  if (upperLatin1(name) == "TEMPO") return makePacedDevice();
   if (startsWithNoCase(name, kCapturePrefix)) {
     // The tone stream writes beside the main file, not into it.
     std::string path(name.substr(kCapturePrefix.size()));
@@ -80,9 +75,9 @@ std::vector<std::string> listOutputDevices() {
 
 bool findOutputDevice(std::string_view name, int& number) {
   const std::vector<std::string> names = listOutputDevices();
-  const std::string wanted = upper(name);
+  const std::string wanted = upperLatin1(name);
   for (size_t i = 0; i < names.size(); ++i) {
-    if (upper(names[i]) == wanted) {
+    if (upperLatin1(names[i]) == wanted) {
       number = static_cast<int>(i);
       return true;
     }

@@ -10,7 +10,7 @@
 //
 // The device is named by the environment variable LOQUAX_AUDIO, else by
 // "SAIDADEAUDIO" of section "TRADUTOR" in the settings file: "nulo",
-// "tempo", "arquivo:PATH" or an ALSA device (speech/wave_device.h). When it
+// "tempo", "arquivo:PATH" or an ALSA device (sound/wave_device.h). When it
 // cannot be opened the console says so once and the sound goes on silently
 // ("nulo").
 #pragma once
@@ -23,7 +23,7 @@
 #include <string_view>
 #include <vector>
 
-#include "speech/wave_device.h"
+#include "sound/wave_device.h"
 
 namespace lq::sound {
 
@@ -42,10 +42,15 @@ struct WaveOutOptions {
 };
 WaveOutOptions& waveOutOptions();
 
+// Whether a sound takes the speed options (rate15, speechCutting): recorded
+// sounds do; a synthesizer that already speaks at the rate the user chose
+// plays at its own speed.
+enum class Speedup { AsOptions, None };
+
 // Queues raw PCM and returns without waiting for its end: 0, or the device's
 // error code when it cannot be opened for this format.
 int playPcm(const uint8_t* data, size_t length, uint32_t samplesPerSec, uint16_t channels,
-            uint16_t bitsPerSample);
+            uint16_t bitsPerSample, Speedup speedup = Speedup::AsOptions);
 
 // Plays a WAV file (OS name) from disk, streaming it, and waits for its end
 // unless asyncPlayback is on. -1 for a missing file, a header it cannot

@@ -11,7 +11,7 @@
 #include <cerrno>
 #include <vector>
 
-#include "speech/wave_device.h"
+#include "sound/wave_device.h"
 #include "wav/wav_header.h"
 
 namespace lq::sound {

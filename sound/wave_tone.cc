@@ -6,7 +6,7 @@
 
 #include "wav/wav_header.h"
 #include "platform/event_loop.h"
-#include "speech/wave_out.h"
+#include "sound/wave_out.h"
 
 namespace lq::sound {
 namespace {

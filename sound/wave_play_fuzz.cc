@@ -12,8 +12,8 @@
 #include <string>
 
 #include "platform/event_loop.h"
-#include "speech/wave_device.h"
-#include "speech/wave_out.h"
+#include "sound/wave_device.h"
+#include "sound/wave_out.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // other one plays it about twice as fast without changing its pitch.
 #include <cstring>
 
-#include "speech/wave_out.h"
+#include "sound/wave_out.h"
 
 namespace lq::sound {
 namespace {

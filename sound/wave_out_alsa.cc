@@ -9,7 +9,7 @@
 #include <deque>
 #include <vector>
 
-#include "speech/wave_device.h"
+#include "sound/wave_device.h"
 
 namespace lq::sound {
 namespace {

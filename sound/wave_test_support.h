@@ -12,7 +12,7 @@
 
 #include "platform/event_loop.h"
 #include "platform/ini.h"
-#include "speech/wave_out.h"
+#include "sound/wave_out.h"
 #include "testing/test_support.h"
 
 namespace lq::sound::testing {

@@ -9,7 +9,7 @@
 
 #include "wav/wav_header.h"
 #include "platform/fd_io.h"
-#include "speech/wave_out.h"
+#include "sound/wave_out.h"
 
 namespace lq::sound {
 namespace {

@@ -4,8 +4,8 @@
 
 #include <fstream>
 
-#include "speech/wave_out.h"
-#include "speech/wave_test_support.h"
+#include "sound/wave_out.h"
+#include "sound/wave_test_support.h"
 #include "wav/wav_header.h"
 
 namespace lq::sound::testing {
