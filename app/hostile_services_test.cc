@@ -7,11 +7,13 @@
 // and is killed when it is passed, so that no service can hang the suite.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "app/joiner.h"
 #include "testing/child_program.h"
 #include "testing/test_support.h"
 
@@ -39,12 +41,22 @@ class HostileServiceTest : public ::testing::Test {
     std::filesystem::create_directories(folder);
     std::ofstream(folder + "/Loquax.ini") << "[TRADUTOR]\nSAPI=S\n[SERVFALA]\nTIPOSAPI=4\n";
   }
-  std::unique_ptr<ChildProgram> startSndmerge(std::vector<std::string> env) {
+  std::unique_ptr<ChildProgram> startSndmerge(std::vector<std::string> env, bool terminal = false) {
     env.push_back("XDG_CONFIG_HOME=" + config_.path());
     env.push_back("LOQUAX_LOG=" + log());
     env.push_back("LOQUAX_AUDIO=nulo");
     return std::make_unique<ChildProgram>(testing::binPath("sndmerge"), std::vector<std::string>{},
-                                          env, work_.path());
+                                          env, work_.path(), terminal);
+  }
+  // Waits, taking the program's output meanwhile, until the event log
+  // holds text.
+  bool waitForLog(ChildProgram& p, const std::string& text, double seconds) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (logText().find(text) == std::string::npos) {
+      if (std::chrono::steady_clock::now() > end) return false;
+      p.waitForOutput("\x01", 0.02);
+    }
+    return true;
   }
   std::string log() const { return work_.file("eventos.log"); }
   std::string logText() const {
@@ -115,6 +127,9 @@ TEST_F(HostileServiceTest, SpeechDispatcherThatGoesMuteMidRunIsDroppedAndSaidSo)
   EXPECT_NE(events.find(kServerLost, lost), std::string::npos) << events;
 }
 
+// In a terminal, where the console opens its display and looks for braille:
+// a BrlAPI server that takes the connection and never answers. The first
+// prompt is heard at once, and Escape at it ends the program, cancelled.
 TEST_F(HostileServiceTest, BrailleServiceThatNeverAnswersDoesNotHoldTheFirstPrompt) {
   // BrlAPI's host "127.0.0.1:N" is TCP port 4101 + N.
   int port = -1;
@@ -122,10 +137,16 @@ TEST_F(HostileServiceTest, BrailleServiceThatNeverAnswersDoesNotHoldTheFirstProm
   ASSERT_GT(port, 4101);
   FakeService service("mute", "tcp:" + std::to_string(port));
   ASSERT_TRUE(service.ready());
-  auto p = startSndmerge({"BRLAPI_HOST=127.0.0.1:" + std::to_string(port - 4101)});
-  ASSERT_TRUE(p->waitForOutput(kFirstPrompt, kCeiling)) << p->output();
-  EXPECT_LT(p->secondsUntil(kFirstPrompt), kFirstPromptWithin);
-  EXPECT_EQ(answerAndEnd(*p, "saida"), 0) << p->output();
+  const auto start = std::chrono::steady_clock::now();
+  auto p = startSndmerge({"BRLAPI_HOST=127.0.0.1:" + std::to_string(port - 4101)}, true);
+  ASSERT_TRUE(waitForLog(*p, std::string("speak ") + kFirstPrompt, kCeiling)) << p->output();
+  const std::chrono::duration<double> firstPrompt = std::chrono::steady_clock::now() - start;
+  EXPECT_LT(firstPrompt.count(), kFirstPromptWithin);
+  const auto escape = std::chrono::steady_clock::now();
+  p->write("\x1b");
+  EXPECT_EQ(p->waitForExit(kCeiling), kExitCancelled) << p->output();
+  const std::chrono::duration<double> ended = std::chrono::steady_clock::now() - escape;
+  EXPECT_LT(ended.count(), kEndWithin);
 }
 
 }  // namespace

@@ -1,10 +1,11 @@
 // hostile_bench [--runs N] [--sndmerge PATH] [--ceiling SECONDS]
 //
 // Starts sndmerge N times (50 by default) against each misbehaving service
-// of testing/fake_service, in its plain-line mode with the silent sound
-// device, and prints, per service, the median and worst time from the
-// start to the first prompt spoken (the "speak" line of the event log) and
-// from Escape (the end of its input, at the first prompt) to its exit, and
+// of testing/fake_service, in a terminal of its own (so that its display
+// opens and looks for braille) with the silent sound device, and prints,
+// per service, the median and worst time from the start to the first
+// prompt spoken (the "speak" line of the event log) and from Escape,
+// pressed at that prompt, to its exit, and
 // how many runs hung (passed the ceiling, 5 s by default, and were killed).
 // --sndmerge measures another build, such as an older one, with this
 // build's fake services.
@@ -82,16 +83,16 @@ bool runOnce(const Options& o, const Trouble& t, Times& times) {
   FakeService service(t.mode, address);
   if (!service.ready()) return false;
   const long long started = epochMs();
-  ChildProgram p(o.sndmerge, {}, env, dir.path());
-  if (!p.waitForOutput(kFirstPrompt, o.ceiling)) return false;
+  ChildProgram p(o.sndmerge, {}, env, dir.path(), true);
   long long spoken = -1;
-  for (int i = 0; i < 100 && spoken < 0; ++i) {
+  const long long giveUp = started + static_cast<long long>(o.ceiling * 1000);
+  while (spoken < 0 && epochMs() < giveUp) {
     spoken = promptSpokenAt(dir.file("eventos.log"));
-    if (spoken < 0) p.waitForOutput("\x01", 0.01);  // keeps taking its output
+    if (spoken < 0) p.waitForOutput("\x01", 0.005);  // keeps taking its output
   }
   if (spoken < 0) return false;
   const auto escape = std::chrono::steady_clock::now();
-  p.closeInput();
+  p.write("\x1b");
   if (p.waitForExit(o.ceiling) < 0) return false;
   const std::chrono::duration<double> ended = std::chrono::steady_clock::now() - escape;
   times.prompt.push_back((spoken - started) / 1000.0);

@@ -5,6 +5,8 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <stdlib.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -43,34 +45,59 @@ int statusOf(int waitStatus) {
 }  // namespace
 
 ChildProgram::ChildProgram(const std::string& path, const std::vector<std::string>& args,
-                           const std::vector<std::string>& extraEnv, const std::string& cwd) {
-  int in[2], out[2];
-  if (pipe2(in, O_CLOEXEC) != 0) return;
-  if (pipe2(out, O_CLOEXEC) != 0) {
-    close(in[0]);
-    close(in[1]);
+                           const std::vector<std::string>& extraEnv, const std::string& cwd,
+                           bool terminal) {
+  int in[2] = {-1, -1}, out[2] = {-1, -1};
+  std::string terminalName;
+  if (terminal ? !openTerminal(out[0], terminalName)
+               : (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0))
     return;
-  }
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, in[0], 0);
-  posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-  posix_spawn_file_actions_adddup2(&actions, out[1], 2);
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  if (terminal) {
+    // A session of its own, whose first terminal opened is its controlling one.
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
+    posix_spawn_file_actions_addopen(&actions, 0, terminalName.c_str(), O_RDWR, 0);
+    posix_spawn_file_actions_adddup2(&actions, 0, 1);
+    posix_spawn_file_actions_adddup2(&actions, 0, 2);
+  } else {
+    posix_spawn_file_actions_adddup2(&actions, in[0], 0);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 2);
+  }
   posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
   std::vector<char*> argv{const_cast<char*>(path.c_str())};
   for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
   std::vector<std::string> env = environmentWith(extraEnv);
+  if (terminal) env.push_back("TERM=xterm-256color");
   std::vector<char*> envp;
   for (auto& e : env) envp.push_back(e.data());
   envp.push_back(nullptr);
   startedAt_ = now();
-  if (posix_spawn(&pid_, path.c_str(), &actions, nullptr, argv.data(), envp.data()) != 0) pid_ = -1;
+  if (posix_spawn(&pid_, path.c_str(), &actions, &attributes, argv.data(), envp.data()) != 0)
+    pid_ = -1;
   posix_spawn_file_actions_destroy(&actions);
-  close(in[0]);
-  close(out[1]);
-  input_ = in[1];
+  posix_spawnattr_destroy(&attributes);
+  for (int fd : {in[0], out[1]})
+    if (fd >= 0) close(fd);
+  input_ = terminal ? dup(out[0]) : in[1];
   outputFd_ = out[0];
+}
+
+bool ChildProgram::openTerminal(int& ours, std::string& theirs) {
+  ours = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (ours < 0 || grantpt(ours) != 0 || unlockpt(ours) != 0 || ptsname(ours) == nullptr) {
+    if (ours >= 0) close(ours);
+    ours = -1;
+    return false;
+  }
+  theirs = ptsname(ours);
+  const winsize size{25, 80, 0, 0};
+  ioctl(ours, TIOCSWINSZ, &size);
+  return true;
 }
 
 ChildProgram::~ChildProgram() {

@@ -13,9 +13,13 @@ namespace lq::testing {
 class ChildProgram {
  public:
   // Starts path with args in folder cwd, environment entries NAME=VALUE of
-  // extraEnv added (or replacing inherited ones); check started().
+  // extraEnv added (or replacing inherited ones); check started(). With
+  // terminal, its standard input and output are an 80 x 25 terminal of its
+  // own (a pseudo-terminal) instead of pipes, so that a console program
+  // opens its display.
   ChildProgram(const std::string& path, const std::vector<std::string>& args,
-               const std::vector<std::string>& extraEnv, const std::string& cwd = ".");
+               const std::vector<std::string>& extraEnv, const std::string& cwd = ".",
+               bool terminal = false);
   ~ChildProgram();
   ChildProgram(const ChildProgram&) = delete;
   ChildProgram& operator=(const ChildProgram&) = delete;
@@ -37,6 +41,7 @@ class ChildProgram {
 
  private:
   bool readSome(int timeoutMs);
+  bool openTerminal(int& ours, std::string& theirs);
 
   pid_t pid_ = -1;
   int input_ = -1;
