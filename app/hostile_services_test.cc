@@ -16,6 +16,7 @@
 #include "app/joiner.h"
 #include "testing/child_program.h"
 #include "testing/test_support.h"
+#include "testing/tmux_session.h"
 
 namespace lq::joiner {
 namespace {
@@ -41,22 +42,12 @@ class HostileServiceTest : public ::testing::Test {
     std::filesystem::create_directories(folder);
     std::ofstream(folder + "/Loquax.ini") << "[TRADUTOR]\nSAPI=S\n[SERVFALA]\nTIPOSAPI=4\n";
   }
-  std::unique_ptr<ChildProgram> startSndmerge(std::vector<std::string> env, bool terminal = false) {
+  std::unique_ptr<ChildProgram> startSndmerge(std::vector<std::string> env) {
     env.push_back("XDG_CONFIG_HOME=" + config_.path());
     env.push_back("LOQUAX_LOG=" + log());
     env.push_back("LOQUAX_AUDIO=nulo");
     return std::make_unique<ChildProgram>(testing::binPath("sndmerge"), std::vector<std::string>{},
-                                          env, work_.path(), terminal);
-  }
-  // Waits, taking the program's output meanwhile, until the event log
-  // holds text.
-  bool waitForLog(ChildProgram& p, const std::string& text, double seconds) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (logText().find(text) == std::string::npos) {
-      if (std::chrono::steady_clock::now() > end) return false;
-      p.waitForOutput("\x01", 0.02);
-    }
-    return true;
+                                          env, work_.path());
   }
   std::string log() const { return work_.file("eventos.log"); }
   std::string logText() const {
@@ -127,26 +118,34 @@ TEST_F(HostileServiceTest, SpeechDispatcherThatGoesMuteMidRunIsDroppedAndSaidSo)
   EXPECT_NE(events.find(kServerLost, lost), std::string::npos) << events;
 }
 
-// In a terminal, where the console opens its display and looks for braille:
-// a BrlAPI server that takes the connection and never answers. The first
-// prompt is heard at once, and Escape at it ends the program, cancelled.
+// In a terminal (tmux), where the console opens its display and looks for
+// braille: a BrlAPI server that takes the connection and never answers.
+// The first prompt is heard at once, and Escape at it ends the program,
+// cancelled.
 TEST_F(HostileServiceTest, BrailleServiceThatNeverAnswersDoesNotHoldTheFirstPrompt) {
+  if (!testing::haveTmux()) GTEST_SKIP() << "tmux is not installed";
   // BrlAPI's host "127.0.0.1:N" is TCP port 4101 + N.
   int port = -1;
   for (int i = 0; i < 20 && port <= 4101; ++i) port = testing::unusedTcpPort();
   ASSERT_GT(port, 4101);
   FakeService service("mute", "tcp:" + std::to_string(port));
   ASSERT_TRUE(service.ready());
-  const auto start = std::chrono::steady_clock::now();
-  auto p = startSndmerge({"BRLAPI_HOST=127.0.0.1:" + std::to_string(port - 4101)}, true);
-  ASSERT_TRUE(waitForLog(*p, std::string("speak ") + kFirstPrompt, kCeiling)) << p->output();
-  const std::chrono::duration<double> firstPrompt = std::chrono::steady_clock::now() - start;
+  using Clock = std::chrono::steady_clock;
+  const auto start = Clock::now();
+  testing::TmuxSession p(
+      "sndmerge", work_.path(), config_.path(), 80, 25, {},
+      {"BRLAPI_HOST=127.0.0.1:" + std::to_string(port - 4101), "LOQUAX_LOG=" + log()});
+  const std::string prompt = std::string("speak ") + kFirstPrompt;
+  ASSERT_TRUE(p.waitUntil([&] { return logText().find(prompt) != std::string::npos; }))
+      << p.screen();
+  const std::chrono::duration<double> firstPrompt = Clock::now() - start;
   EXPECT_LT(firstPrompt.count(), kFirstPromptWithin);
-  const auto escape = std::chrono::steady_clock::now();
-  p->write("\x1b");
-  EXPECT_EQ(p->waitForExit(kCeiling), kExitCancelled) << p->output();
-  const std::chrono::duration<double> ended = std::chrono::steady_clock::now() - escape;
+  const auto escape = Clock::now();
+  p.keys("Escape");
+  ASSERT_TRUE(p.waitForEnd()) << p.screen();
+  const std::chrono::duration<double> ended = Clock::now() - escape;
   EXPECT_LT(ended.count(), kEndWithin);
+  EXPECT_EQ(p.noted("status"), std::to_string(kExitCancelled));
 }
 
 }  // namespace
