@@ -16,11 +16,6 @@
 namespace lq::sound {
 namespace {
 
-// A full ring is waited on for as long as the device moves: a buffer
-// finishes at least once per buffer length while sound plays, however long
-// the sound. Only a device that lets this margin pass beyond one buffer's
-// length without finishing anything counts as stalled, and the sound stops.
-constexpr std::chrono::milliseconds kStallMargin{2000};
 // The longest wait between two looks at the key queue while sound plays. A
 // key that arrives through the event loop ends the wait at once.
 constexpr int kKeyPollMs = 10;
@@ -201,7 +196,7 @@ std::chrono::milliseconds bufferLength(const WaveFormat& format) {
 bool waitForFreeBuffer() {
   using Clock = std::chrono::steady_clock;
   WaveOutState& s = state();
-  const auto limit = bufferLength(s.format) + kStallMargin;
+  const auto limit = bufferLength(s.format) + std::chrono::milliseconds(s.options.stallMarginMs);
   uint64_t retiredBefore = s.retired;
   Clock::time_point lastMove = Clock::now();
   while (s.inFlight >= kRingBuffers) {

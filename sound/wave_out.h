@@ -39,6 +39,12 @@ struct WaveOutOptions {
   bool asyncPlayback = false;  // playWavFile returns without waiting for the end
   bool rate15 = false;         // play at 1.5 times the sample rate
   bool speechCutting = false;  // "rapido/" twins, and every other pitch period dropped
+  // A full ring is waited on for as long as the device moves: a buffer
+  // finishes at least once per buffer length while sound plays, however
+  // long the sound. Only a device that lets this margin pass beyond one
+  // buffer's length without finishing anything counts as stalled, and the
+  // sound stops.
+  int stallMarginMs = 2000;
 };
 WaveOutOptions& waveOutOptions();
 

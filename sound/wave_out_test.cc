@@ -255,12 +255,14 @@ TEST_F(SoundTest, FullRingWaitsForAKeyWhenTheDeviceDoesNotMove) {
   EXPECT_EQ(buffersInFlight(), 0);
 }
 
-// A buffer of 8-bit mono at 3500 Hz lasts 2.3 s: the seventeenth piece
-// waits that long for room, and is still queued.
+// A buffer of 8-bit mono at 22050 Hz lasts 372 ms, more than the stall
+// margin: the seventeenth piece waits that long for room, and is still
+// queued.
 TEST_F(SoundTest, FullRingWaitsAsLongAsTheDeviceMoves) {
   auto log = record("tempo");
+  waveOutOptions().stallMarginMs = 100;
   const Bytes data = patternBytes(17 * 8192, 0);
-  ASSERT_EQ(playPcm(data.data(), data.size(), 3500, 1, 8), 0);
+  ASSERT_EQ(playPcm(data.data(), data.size(), 22050, 1, 8), 0);
   EXPECT_EQ(log->writeLengths().size(), 17u);
   stopSound();
 }
@@ -270,6 +272,7 @@ TEST_F(SoundTest, FullRingWaitsAsLongAsTheDeviceMoves) {
 TEST_F(SoundTest, FullRingOfAStalledDeviceIsGivenUp) {
   auto log = record();
   log->stuck = true;
+  waveOutOptions().stallMarginMs = 100;
   const Bytes data = patternBytes(20 * 8192, 0);
   ASSERT_EQ(playPcm(data.data(), data.size(), 44100, 2, 16), 0);
   EXPECT_EQ(log->writeLengths().size(), 16u);
