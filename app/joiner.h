@@ -55,10 +55,29 @@ void resetJoiner();
 void prepareDestination();
 // Checks and appends one source file, and says how it went.
 void appendSourceFile(const std::string& name);
+// Why a walked source file cannot be joined (UTF-8), or null when it is a
+// usable PCM WAV file.
+const char* sourceRefusal(const wav::WavFileInfo& info);
+// Plays a source file (OS name) for the user to hear, converted to what the
+// sound card plays; says what a join would say of a file that cannot be
+// joined. True when a key stopped the sound.
+bool listenToSource(const std::string& osName);
 // Takes a file's data size into the running total when the file may join,
 // and says why when it may not: the first accepted file fixes the format,
 // later ones must match it, and the total must fit the header.
 bool admitFormat(const wav::PcmFormat& format, int32_t dataSize);
+// Ends the program after a write to the destination failed, leaving it a
+// valid WAV file of the samples that did reach it.
+[[noreturn]] void abandonOnWriteError();
+// A file of another format than the first accepted one.
+bool differsFromFirst(const wav::PcmFormat& format);
+// After such a file was refused: asks whether to convert it to the first
+// file's format (in plain-line mode converts only when told to beforehand)
+// and, if so, appends its count sample bytes converted, answered as any
+// other file. damaged: the file holds less than its header says.
+void offerConversion(int source, const wav::WavFileInfo& info, uint32_t count, bool damaged);
+// "--converter": files of another format are converted without asking.
+void setConvertWithoutAsking(bool on);
 // Writes the final header and ends the program.
 [[noreturn]] void finishDestination();
 // A destination name without "/" goes into the start folder (when the

@@ -61,26 +61,9 @@ bool supportedSampleSize(uint16_t bitsPerSample) {
 
 // Refuses a source that is not a usable PCM WAV file, saying why.
 bool usablePcm(const wav::WavFileInfo& info) {
-  if (info.kind == wav::WavKind::notWav || !describesSamples(info.format)) {
-    say("Arquivo não é WAV válido, não foi juntado");
-    return false;
-  }
-  if (info.kind == wav::WavKind::notPcm || !supportedSampleSize(info.format.bitsPerSample)) {
-    say("Formato de som não suportado, arquivo não juntado");
-    return false;
-  }
-  return true;
-}
-
-// Ends the program after a write to the destination failed, leaving it a
-// valid WAV file of the samples that did reach it.
-[[noreturn]] void abandonOnWriteError() {
-  JoinerState& s = joinerState();
-  commitDestination();
-  releaseDestination();
-  close(s.destination);
-  s.destination = -1;
-  cancel("Erro ao gravar arquivo, programa cancelado", kExitWriteFailed);
+  const char* refusal = sourceRefusal(info);
+  if (refusal != nullptr) say(refusal);
+  return refusal == nullptr;
 }
 
 // Copies count bytes and returns how many whole frames' worth reached the
@@ -98,6 +81,25 @@ uint32_t copyInto(int source, uint32_t before, uint32_t count, uint32_t frame) {
 }
 
 }  // namespace
+
+void abandonOnWriteError() {
+  JoinerState& s = joinerState();
+  commitDestination();
+  releaseDestination();
+  close(s.destination);
+  s.destination = -1;
+  cancel("Erro ao gravar arquivo, programa cancelado", kExitWriteFailed);
+}
+
+const char* sourceRefusal(const wav::WavFileInfo& info) {
+  if (info.kind == wav::WavKind::notWav || !describesSamples(info.format)) {
+    return "Arquivo não é WAV válido, não foi juntado";
+  }
+  if (info.kind == wav::WavKind::notPcm || !supportedSampleSize(info.format.bitsPerSample)) {
+    return "Formato de som não suportado, arquivo não juntado";
+  }
+  return nullptr;
+}
 
 bool admitFormat(const wav::PcmFormat& format, int32_t dataSize) {
   JoinState& join = joinerState().join;
@@ -154,7 +156,10 @@ void appendSourceFile(const std::string& name) {
     return;
   }
   const auto count = static_cast<uint32_t>(available);
-  if (!admitFormat(info.format, static_cast<int32_t>(count))) return;
+  if (!admitFormat(info.format, static_cast<int32_t>(count))) {
+    if (differsFromFirst(info.format)) offerConversion(source.fd(), info, count, damaged);
+    return;
+  }
   JoinState& join = joinerState().join;
   guardFormat(join.samplesPerSec, join.bitsPerSample, join.channels);
   const uint32_t before = join.total - count;

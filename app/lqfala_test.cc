@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "testing/test_support.h"
 #include "wav/wav_header.h"
@@ -135,6 +137,82 @@ TEST_F(LqfalaCapture, FasterRatesSpeakTheSameSentenceInLessTime) {
   }
   EXPECT_GT(lengths[0], lengths[1] * 12 / 10);
   EXPECT_GT(lengths[1], lengths[2] * 12 / 10);
+}
+
+// lqfala with the speech server of a settings file, as sndmerge has it.
+class LqfalaServer : public ::testing::Test {
+ protected:
+  lq::testing::RunResult run(const std::string& ini, const std::vector<std::string>& args,
+                             const std::string& input = "") {
+    std::filesystem::create_directories(dir.file("config/loquax"));
+    std::ofstream(dir.file("config/loquax/Loquax.ini")) << ini;
+    std::filesystem::remove(dir.file("eventos.log"));
+    return lq::testing::runProgram(
+        "lqfala", args, input, dir.path(),
+        {"XDG_CONFIG_HOME=" + dir.file("config"), "LOQUAX_AUDIO=arquivo:" + dir.file("ouvido.wav"),
+         "LOQUAX_LOG=" + dir.file("eventos.log")});
+  }
+  // The format of a WAV file written, with its data size.
+  wav::WavChunks formatOf(const std::string& name) {
+    bytes = lq::testing::readFile(dir.file(name));
+    wav::WavChunks chunks;
+    EXPECT_TRUE(wav::findWavChunks(bytes.data(), bytes.size(), chunks)) << name;
+    return chunks;
+  }
+  std::string events() {
+    const auto log = lq::testing::readFile(dir.file("eventos.log"));
+    return std::string(log.begin(), log.end());
+  }
+  lq::testing::TempDir dir;
+  lq::testing::Bytes bytes;
+};
+
+TEST_F(LqfalaServer, TheServerOfTheSettingsSpeaksAndTheLogHasTheTextAndItsSound) {
+  const struct {
+    const char* type;
+    uint32_t rate;  // of the server's sound
+  } cases[] = {{"5", 22050}, {"3", 16000}};
+  for (const auto& c : cases) {
+    const std::string ini = std::string("[TRADUTOR]\nSAPI=S\n[SERVFALA]\nTIPOSAPI=") + c.type;
+    // Written to a file by the server itself.
+    auto r = run(ini, {"-w", "fala.wav", "Bom dia"});
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    const wav::WavChunks written = formatOf("fala.wav");
+    EXPECT_EQ(written.format.samplesPerSec, c.rate) << c.type;
+    EXPECT_GT(written.dataSize, int32_t(c.rate) / 4) << c.type;
+    std::string log = events();
+    EXPECT_NE(log.find(" speak Bom dia\n"), std::string::npos) << log;
+    EXPECT_NE(log.find(" written fala.wav, " + std::to_string(bytes.size()) + " bytes\n"),
+              std::string::npos)
+        << log;
+    // Aloud: the server's sound reaches the sound output, and the log.
+    r = run(ini, {"Bom dia"});
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_EQ(formatOf("ouvido.wav").format.samplesPerSec, c.rate) << c.type;
+    log = events();
+    EXPECT_NE(log.find(" speak Bom dia\n"), std::string::npos) << log;
+    EXPECT_NE(log.find(" sound "), std::string::npos) << log;
+    EXPECT_EQ(log.find(" memory "), std::string::npos) << log;  // no own voice
+    std::filesystem::remove(dir.file("ouvido.wav"));
+  }
+}
+
+TEST_F(LqfalaServer, TheEngineReadsStandardInputAndLogsTheTextAndTheFile) {
+  const std::string text = "Bom dia. Hoje \xC3\xA9 domingo.";
+  auto r = run("", {"--tts", "-w", "palavras.wav", text});
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  const int32_t fromWords = formatOf("palavras.wav").dataSize;
+  r = run("", {"--tts", "-w", "entrada.wav", "-"}, text);
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_EQ(formatOf("entrada.wav").dataSize, fromWords);  // not the word "-"
+  const std::string log = events();
+  EXPECT_NE(log.find(" speak " + text + "\n"), std::string::npos) << log;
+  EXPECT_NE(log.find(" written entrada.wav, " + std::to_string(bytes.size())), std::string::npos)
+      << log;
+  // Aloud, the engine's sound is logged with its length.
+  r = run("", {"--tts", text});
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_NE(events().find(" sound "), std::string::npos) << events();
 }
 
 }  // namespace

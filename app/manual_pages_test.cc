@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
 
-#include "testing/test_support.h"
 #include "testing/build_paths.h"
+#include "testing/test_support.h"
 
 namespace lq {
 namespace {
@@ -61,6 +64,81 @@ TEST(ManualPages, InstalledInSectionOneWithWhatAUserNeeds) {
     EXPECT_EQ(check.exitCode, 0) << program;
     EXPECT_EQ(check.output, "") << program;
   }
+}
+
+// The messages of one row of an answer table, in order: every text
+// between the quotes given, up to the end of the row's first part.
+std::vector<std::string> quoted(std::string_view part, std::string_view open,
+                                std::string_view close) {
+  std::vector<std::string> texts;
+  for (size_t at = part.find(open); at != std::string_view::npos; at = part.find(open, at)) {
+    const size_t end = part.find(close, at + open.size());
+    if (end == std::string_view::npos) break;
+    texts.emplace_back(part.substr(at + open.size(), end - at - open.size()));
+    at = end + close.size();
+  }
+  return texts;
+}
+
+// The README's table of what sndmerge answers for each file: the first
+// column of the rows that start with a quoted answer.
+std::vector<std::vector<std::string>> readmeAnswers(const std::string& readme) {
+  std::vector<std::vector<std::string>> rows;
+  std::istringstream in(readme);
+  for (std::string line; std::getline(in, line);) {
+    if (!line.starts_with("| \"")) continue;
+    rows.push_back(quoted(line.substr(0, line.find(" | ")), "\"", "\""));
+  }
+  return rows;
+}
+
+// The manual page's section RESPOSTAS: the line after each ".TP".
+std::vector<std::vector<std::string>> manualAnswers(const std::string& page) {
+  std::vector<std::vector<std::string>> rows;
+  const size_t start = page.find(".SH RESPOSTAS");
+  std::istringstream in(page.substr(start, page.find(".SH ", start + 1) - start));
+  for (std::string line; std::getline(in, line);) {
+    if (line != ".TP") continue;
+    std::getline(in, line);
+    rows.push_back(quoted(line, "\\(lq", "\\(rq"));
+  }
+  return rows;
+}
+
+// The text with every run of blanks and line ends made one blank, so that
+// a sentence is found however its lines are broken.
+std::string flowing(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    const bool blank = c == ' ' || c == '\n';
+    if (!blank || (!out.empty() && out.back() != ' ')) out += blank ? ' ' : c;
+  }
+  return out;
+}
+
+TEST(ManualPages, SndmergeAnswersAndEscapeAreTheSameInTheReadmeAndTheManual) {
+  const std::string readme = text(lq::testing::readFile(lq::testing::sourceDir() + "/README.md"));
+  const std::string page =
+      text(lq::testing::readFile(lq::testing::sourceDir() + "/man/sndmerge.1"));
+  const auto answers = readmeAnswers(readme);
+  ASSERT_GE(answers.size(), 10u);
+  EXPECT_EQ(manualAnswers(page), answers);
+  // Every answer is one the program gives.
+  const std::string joiner =
+      text(lq::testing::readFile(lq::testing::sourceDir() + "/app/joiner_append.cc"));
+  for (const auto& row : answers) {
+    for (const std::string& answer : row)
+      EXPECT_NE(joiner.find("say(\"" + answer + "\")"), std::string::npos) << answer;
+  }
+  // Escape at the file prompt, typing or in the list, ends the list of
+  // files to join: neither text says it gives up.
+  EXPECT_NE(flowing(readme).find("whether you are typing or in the list, Escape ends the list of "
+                                 "files to join"),
+            std::string::npos);
+  EXPECT_NE(flowing(page).find("Esc, digitando ou na lista, termina a lista de arquivos a juntar"),
+            std::string::npos);
+  EXPECT_EQ(readme.find("Escape gives up"), std::string::npos);
+  EXPECT_EQ(page.find("Esc desiste"), std::string::npos);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "app/joiner.h"
 #include "braille/braille_start.h"
 #include "console/console.h"
+#include "files/file_chooser.h"
 #include "platform/command_line.h"
 #include "review/screen_review.h"
 #include "sapi/server_switch.h"
@@ -14,21 +15,23 @@ namespace {
 
 const lq::ProgramSpec kSndmerge{
     "sndmerge",
-    "Uso: sndmerge [--janela]\n"
+    "Uso: sndmerge [--janela] [--converter]\n"
     "Emendador de arquivos WAV: junta arquivos WAV PCM de mesmo formato num só,\n"
-    "perguntando por voz o nome do destino, a pasta e cada arquivo a juntar.\n"
-    "\n"
-    "  --janela    usa uma janela própria em vez do terminal\n"
-    "  --help      mostra esta ajuda e termina\n"
-    "  --version   mostra a versão e termina\n"
-    "\n"
-    "Sem terminal na entrada, lê uma linha por pergunta. Veja man sndmerge.\n",
-    {{"--janela"}}};
+    "perguntando por voz o nome do destino, a pasta e cada arquivo a juntar.\n",
+    {{"--janela", false, "", "usa uma janela própria em vez do terminal"},
+     {"--converter", false, "",
+      "converte sem perguntar o arquivo de formato diferente do primeiro (taxa, canais, bits) em "
+      "vez de recusá-lo"}},
+    false,
+    "Na lista de arquivos e ao digitar o nome, F3 toca o arquivo; qualquer\n"
+    "tecla o interrompe.\n"
+    "Sem terminal na entrada, lê uma linha por pergunta. Veja man sndmerge.\n"};
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  lq::readCommandLine(kSndmerge, argc, argv);
+  const lq::CommandLine line = lq::readCommandLine(kSndmerge, argc, argv);
+  lq::joiner::setConvertWithoutAsking(line.has("--converter"));
   // Past a file-size limit a write must fail, and be reported, rather than
   // end the program.
   signal(SIGXFSZ, SIG_IGN);
@@ -43,5 +46,6 @@ int main(int argc, char** argv) {
   lq::sapi::setTtsOperations({lq::tts::ttsStart, lq::tts::ttsFinish,
                               [](const std::string& text) { lq::tts::ttsSpeak(text); },
                               lq::tts::ttsBusy, lq::tts::ttsSilence});
+  lq::files::setListenAction(lq::joiner::listenToSource);
   lq::joiner::runJoiner();
 }

@@ -9,6 +9,7 @@
 
 #include "console/console_state.h"
 #include "console/plain_io.h"
+#include "console/terminal_view.h"
 #include "console/tone.h"
 #include "platform/event_loop.h"
 #include "platform/fd_io.h"
@@ -41,16 +42,17 @@ ConsoleState freshState() {
   return s;
 }
 
-// A terminal too small for the grid would hide rows and columns without a
-// word: the console then stays in plain lines, which lose nothing.
+// A terminal too small for the grid would hide columns, or more than the
+// one row a 24-row terminal hides and shows again with the cursor, without
+// a word: the console then stays in plain lines, which lose nothing.
 std::string terminalTooSmall() {
   int columns = 0;
   int rows = 0;
   if (!terminal::terminalSize(STDOUT_FILENO, columns, rows)) return {};
-  if (columns >= kColumns && rows >= kRows) return {};
+  if (columns >= kColumns && rows >= kSmallestTerminalRows) return {};
   return fromUtf8("O terminal tem " + std::to_string(columns) + " por " + std::to_string(rows) +
                   "; a tela precisa de " + std::to_string(kColumns) + " por " +
-                  std::to_string(kRows) +
+                  std::to_string(kSmallestTerminalRows) +
                   ". Sigo em modo de linhas: digite cada resposta e tecle Enter.");
 }
 
@@ -185,6 +187,7 @@ void setCursor(int column, int row) {
   } else {
     console::setCursor(s.screen, column, row);
     rowChanged(s.screen.row);
+    s.frontEnd->flush();  // a terminal's view follows the cursor
   }
 }
 

@@ -13,12 +13,8 @@ const lq::ProgramSpec kLqteclas{
     "lqteclas",
     "Uso: lqteclas [--janela]\n"
     "Mostra o código de cada tecla recebida, uma por linha (\"0 59\" é F1).\n"
-    "Esc duas vezes seguidas termina.\n"
-    "\n"
-    "  --janela    usa uma janela própria em vez do terminal\n"
-    "  --help      mostra esta ajuda e termina\n"
-    "  --version   mostra a versão e termina\n",
-    {{"--janela"}}};
+    "Esc duas vezes seguidas termina.\n",
+    {{"--janela", false, "", "usa uma janela própria em vez do terminal"}}};
 
 }  // namespace
 

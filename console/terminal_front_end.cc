@@ -13,6 +13,7 @@
 #include "console/console.h"
 #include "console/front_end.h"
 #include "console/terminal_keys.h"
+#include "console/terminal_view.h"
 #include "platform/event_loop.h"
 #include "platform/terminal_mode.h"
 #include "platform/text_encoding.h"
@@ -78,6 +79,8 @@ class TerminalFrontEnd : public FrontEnd {
   int escapeDeadline();
   void dispatch(std::vector<TerminalInput> inputs);
   void moveTo(int column, int row);
+  bool viewFollowsCursor();
+  void redrawAll();
   void silenceStderr();
   void restoreStderr();
 
@@ -87,10 +90,14 @@ class TerminalFrontEnd : public FrontEnd {
   std::string out_;
   int columns_ = kColumns;
   int rows_ = kRows;
+  // The grid rows shown; a terminal of 24 rows hides one.
+  TerminalView view_{0, kRows};
   int lastAttr_ = -1;
   bool caretShown_ = false;
   int caretColumn_ = 0;
   int caretRow_ = 0;
+  int parkedColumn_ = -1;  // where the hidden cursor was last put
+  int parkedRow_ = -1;
   std::string clipboard_;
   TerminalKeyDecoder decoder_;
   Clock::time_point lastInput_;
@@ -114,11 +121,11 @@ bool TerminalFrontEnd::open(const VideoSettings& settings, const Screen& screen,
     columns_ = kColumns;
     rows_ = kRows;
   }
+  view_ = followCursor({0, kRows}, rows_, screen.row);
   silenceStderr();
   out_ += kSetup;
   setTitle(title);
-  out_ += "\x1b[0m\x1b[2J";
-  repaint(screen);
+  redrawAll();
   flush();
   watchInput();
   if (const int fd = terminal::resizeNoticeFd(); fd >= 0) {
@@ -159,12 +166,32 @@ void TerminalFrontEnd::restoreStderr() {
   savedStderr_ = -1;
 }
 
+// Column and row of the grid, placed where the view shows them.
 void TerminalFrontEnd::moveTo(int column, int row) {
-  out_ += "\x1b[" + std::to_string(row + 1) + ";" + std::to_string(column + 1) + "H";
+  out_ += "\x1b[" + std::to_string(row - view_.top + 1) + ";" + std::to_string(column + 1) + "H";
+}
+
+// The view moves with the cursor (a line written on the hidden row, the
+// review reading it): true when it moved, and everything is drawn again.
+bool TerminalFrontEnd::viewFollowsCursor() {
+  if (!screen_) return false;
+  const TerminalView next = followCursor(view_, rows_, screen_->row);
+  if (next.top == view_.top && next.rows == view_.rows) return false;
+  view_ = next;
+  redrawAll();
+  return true;
+}
+
+// Clears the terminal (a larger one keeps blank around the grid) and draws
+// the rows of the view.
+void TerminalFrontEnd::redrawAll() {
+  out_ += "\x1b[0m\x1b[2J";
+  lastAttr_ = -1;
+  if (screen_) repaint(*screen_);
 }
 
 void TerminalFrontEnd::drawSpan(const Screen& screen, int row, int first, int end) {
-  if (row >= rows_) return;
+  if (!view_.shows(row)) return;
   end = std::min(end, columns_);
   if (first >= end) return;
   moveTo(first, row);
@@ -183,17 +210,19 @@ void TerminalFrontEnd::drawSpan(const Screen& screen, int row, int first, int en
 }
 
 void TerminalFrontEnd::scrollUp(const Screen& screen) {
-  if (rows_ < kRows) {
+  if (viewFollowsCursor()) return;
+  if (!view_.shows(kRows - 1)) {
     repaint(screen);
     return;
   }
-  // Let the terminal move rows 1-25 itself, then draw the new bottom row.
-  out_ += "\x1b[1;" + std::to_string(kRows) + "r\x1b[1S\x1b[r";
+  // Let the terminal move the rows of the view itself, then draw the new
+  // bottom row.
+  out_ += "\x1b[1;" + std::to_string(view_.rows) + "r\x1b[1S\x1b[r";
   drawSpan(screen, kRows - 1, 0, kColumns);
 }
 
 void TerminalFrontEnd::repaint(const Screen& screen) {
-  for (int row = 0; row < kRows; ++row) drawSpan(screen, row, 0, kColumns);
+  for (int row = view_.top; row < view_.top + view_.rows; ++row) drawSpan(screen, row, 0, kColumns);
 }
 
 void TerminalFrontEnd::setTitle(std::string_view title) {
@@ -204,6 +233,7 @@ void TerminalFrontEnd::setTitle(std::string_view title) {
 
 void TerminalFrontEnd::showCaret(int column, int row) {
   caretShown_ = true;
+  parkedColumn_ = parkedRow_ = -1;  // the caret moves the terminal's cursor
   caretColumn_ = std::min(column, kColumns - 1);
   caretRow_ = row;
   // Blinking underline or blinking bar.
@@ -235,9 +265,19 @@ void TerminalFrontEnd::setClipboardText(std::string_view text) {
 }
 
 void TerminalFrontEnd::flush() {
-  if (caretShown_) {
+  viewFollowsCursor();
+  if (caretShown_ && view_.shows(caretRow_)) {
     moveTo(caretColumn_, caretRow_);
     out_ += "\x1b[?25h";
+  } else if (screen_ && view_.shows(screen_->row)) {
+    // The hidden cursor stays where the console's is: screen readers of the
+    // terminal follow it.
+    const int column = std::min(screen_->column, kColumns - 1);
+    if (!out_.empty() || column != parkedColumn_ || screen_->row != parkedRow_) {
+      moveTo(column, screen_->row);
+      parkedColumn_ = column;
+      parkedRow_ = screen_->row;
+    }
   }
   size_t done = 0;
   while (done < out_.size()) {
@@ -297,9 +337,8 @@ int TerminalFrontEnd::escapeDeadline() {
 void TerminalFrontEnd::onResize() {
   terminal::drainResizeNotices();
   if (!terminal::terminalSize(STDOUT_FILENO, columns_, rows_)) return;
-  out_ += "\x1b[0m\x1b[2J";
-  lastAttr_ = -1;
-  if (screen_) repaint(*screen_);
+  view_ = followCursor(view_, rows_, screen_ ? screen_->row : 0);
+  redrawAll();
   flush();
 }
 
@@ -319,10 +358,10 @@ void TerminalFrontEnd::dispatch(std::vector<TerminalInput> inputs) {
         if (in.character >= 0) typedChar(static_cast<unsigned char>(in.character), in.modifiers);
         break;
       case TerminalInput::Kind::mouseButton:
-        mouseButtonDown(in.button, in.column, in.row);
+        mouseButtonDown(in.button, in.column, in.row + view_.top);
         break;
       case TerminalInput::Kind::wheel:
-        mouseWheel(in.wheelDelta, in.column, in.row);
+        mouseWheel(in.wheelDelta, in.column, in.row + view_.top);
         break;
       case TerminalInput::Kind::focusIn:
         focusGained(false);

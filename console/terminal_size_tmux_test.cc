@@ -1,4 +1,4 @@
-// A terminal smaller than the console's 80 x 25 cells: the program says so,
+// A terminal smaller than 80 x 24 cells: the program says so,
 // in writing and aloud, with the size it needs, and goes on in plain lines
 // instead of drawing rows and columns nobody can see.
 #include <gtest/gtest.h>
@@ -20,7 +20,7 @@ TEST(TerminalSize, ASmallTerminalIsToldAndServedInPlainLines) {
   lq::testing::writeFile(work.file("um.WAV"), lq::testing::canonicalWav(11025, 8, 1, 100, 1));
   lq::testing::TmuxSession p("sndmerge", work.path(), config.path(), 70, 20, {},
                              {"LOQUAX_LOG=" + log});
-  const std::string notice = "O terminal tem 70 por 20; a tela precisa de 80 por 25.";
+  const std::string notice = "O terminal tem 70 por 20; a tela precisa de 80 por 24.";
   ASSERT_TRUE(p.waitForText(notice)) << p.screen();
   ASSERT_TRUE(p.waitForText("Informe o nome do arquivo WAV de destino")) << p.screen();
   EXPECT_EQ(p.format("#{alternate_on}"), "0");  // no full-screen grid

@@ -28,15 +28,11 @@ const lq::ProgramSpec kLqdifone{
     "Uso: lqdifone --diphones TEXTO\n"
     "     lqdifone -w SAIDA.wav [--tempos CORTE,SOBRA,PAUSA] [--juncoes ARQUIVO] TEXTO\n"
     "Ferramenta do sintetizador de difones: escreve a notação de difones do\n"
-    "TEXTO, ou grava em SAIDA.wav o TEXTO falado pelo sintetizador.\n"
-    "\n"
-    "  --diphones         escreve a notação de difones\n"
-    "  -w SAIDA.wav       grava a fala\n"
-    "  --tempos C,S,P     amostras cortadas, mínimo que sobra e pausa, com -w\n"
-    "  --juncoes ARQUIVO  grava onde começa cada unidade (amostra e nome), com -w\n"
-    "  --help           mostra esta ajuda e termina\n"
-    "  --version        mostra a versão e termina\n",
-    {{"--diphones"}, {"-w", true}, {"--tempos", true}, {"--juncoes", true}},
+    "TEXTO, ou grava em SAIDA.wav o TEXTO falado pelo sintetizador.\n",
+    {{"--diphones", false, "", "escreve a notação de difones"},
+     {"-w", true, "SAIDA.wav", "grava a fala"},
+     {"--tempos", true, "C,S,P", "amostras cortadas, mínimo que sobra e pausa, com -w"},
+     {"--juncoes", true, "ARQUIVO", "grava onde começa cada unidade (amostra e nome), com -w"}},
     true};
 
 // Keeps the samples of every buffer the synthesizer plays.
@@ -51,11 +47,9 @@ class CollectingSink : public DiphoneSink {
 };
 
 int usage() {
-  std::fputs(
-      "Uso: lqdifone --diphones TEXTO\n"
-      "     lqdifone -w SAIDA.wav [--tempos CORTE,SOBRA,PAUSA] [--juncoes ARQUIVO] TEXTO\n",
-      stderr);
-  return 2;
+  std::fputs("lqdifone: informe --diphones ou -w SAIDA.wav, e o TEXTO (veja lqdifone --help)\n",
+             stderr);
+  return lq::kExitUsage;
 }
 
 // Where every unit starts in the whole sound: the samples already played
@@ -82,12 +76,9 @@ bool parseTiming(const char* text) {
   return true;
 }
 
-std::string joinedText(int argc, char** argv, int first) {
+std::string joinedText(const std::vector<std::string>& words) {
   std::string text;
-  for (int i = first; i < argc; ++i) {
-    if (i > first) text += ' ';
-    text += argv[i];
-  }
+  for (const std::string& word : words) text += (text.empty() ? "" : " ") + word;
   return lq::fromUtf8(text);
 }
 
@@ -110,43 +101,39 @@ int start() {
   return error;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  lq::readCommandLine(kLqdifone, argc, argv);
-  if (argc < 3) return usage();
-  const std::string option = argv[1];
-  if (option == "--diphones") {
-    if (start() != kDiphoneReady) return 1;
-    std::printf("%s\n", lq::toUtf8(translateToDiphones(joinedText(argc, argv, 2))).c_str());
-    return 0;
-  }
-  if (option != "-w" || argc < 4) return usage();
+int speakToFile(const lq::CommandLine& options) {
+  if (const auto timing = options.value("--tempos"); timing && !parseTiming(timing->c_str()))
+    return usage();
   if (start() != kDiphoneReady) return 1;
-  int first = 3;
   CollectingSink sink;
   JoinLog joins{&sink, nullptr};
-  for (; first + 1 < argc; first += 2) {
-    const std::string flag = argv[first];
-    if (flag == "--tempos" && parseTiming(argv[first + 1])) continue;
-    if (flag != "--juncoes" || joins.out) break;
-    joins.out = std::fopen(argv[first + 1], "w");
-    if (!joins.out) return std::fprintf(stderr, "Não foi possível gravar %s\n", argv[first + 1]), 1;
-  }
-  if (first >= argc) return usage();
-  if (joins.out) {
+  if (const auto path = options.value("--juncoes")) {
+    joins.out = std::fopen(path->c_str(), "w");
+    if (!joins.out) return std::fprintf(stderr, "Não foi possível gravar %s\n", path->c_str()), 1;
     diphoneState().unitObserver = logJoin;
     diphoneState().observerContext = &joins;
   }
   setDiphoneSink(&sink);
-  speakDiphones(translateToDiphones(joinedText(argc, argv, first)));
+  speakDiphones(translateToDiphones(joinedText(options.operands)));
   setDiphoneSink(nullptr);
   diphoneState().unitObserver = nullptr;
   if (joins.out) std::fclose(joins.out);
   diphoneFinish();
-  if (!writeWav(argv[2], sink.samples)) {
-    std::fprintf(stderr, "Não foi possível gravar %s\n", argv[2]);
+  const std::string output = *options.value("-w");
+  if (!writeWav(output, sink.samples)) {
+    std::fprintf(stderr, "Não foi possível gravar %s\n", output.c_str());
     return 1;
   }
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const lq::CommandLine options = lq::readCommandLine(kLqdifone, argc, argv);
+  if (options.operands.empty() || options.has("--diphones") == options.has("-w")) return usage();
+  if (options.has("-w")) return speakToFile(options);
+  if (start() != kDiphoneReady) return 1;
+  std::printf("%s\n", lq::toUtf8(translateToDiphones(joinedText(options.operands))).c_str());
   return 0;
 }

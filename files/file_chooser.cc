@@ -6,16 +6,17 @@
 #include <algorithm>
 
 #include "console/console.h"
+#include "console/key_codes.h"
 #include "console/magnifier.h"
 #include "files/chooser_state.h"
 #include "files/list_keys.h"
 #include "files/list_window.h"
+#include "files/listen_key.h"
 #include "files/os_names.h"
 #include "platform/paths.h"
 #include "platform/text_encoding.h"
 #include "speech/line_editor.h"
 #include "speech/speech.h"
-#include "console/key_codes.h"
 
 namespace lq::files {
 
@@ -86,6 +87,13 @@ void chosenNames(const TMySearchRec& item, const std::string& startDir, const st
   if (osName) *osName = osFull;
 }
 
+// F3 plays the file typed, and the line stays as it was.
+bool typedKeys(unsigned char code, const std::string& line) {
+  if (code != kListenKey || !listenActionSet()) return false;
+  listenToTyped(line);
+  return true;
+}
+
 }  // namespace
 
 ChooserState& chooserState() {
@@ -136,7 +144,7 @@ std::string chooseFileName(int listHeight, std::string_view mask) {
     std::string text;
     const int column = console::cursorColumn();
     const int row = console::cursorRow();
-    const unsigned char key = speech::editFieldAt(text, column, row, kMaxName, true);
+    const unsigned char key = speech::editFieldAt(text, column, row, kMaxName, true, typedKeys);
     lastKey() = key;
     if (key == kTab) continue;
     if (key == kEscape) {

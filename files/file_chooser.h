@@ -2,6 +2,7 @@
 // from a spoken list of the matching files opened with Up or Down.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -26,5 +27,13 @@ std::string chooseFileName(int listHeight, std::string_view mask);
 // osName, when given, receives the chosen name as the OS would open it.
 std::string browseFiles(int x1, int y1, int x2, int y2, std::string_view path,
                         std::string* osName = nullptr);
+
+// What plays a file when the user presses F3: at the prompt for the name
+// typed, in the list for the name under the cursor. It is given the OS
+// name, says whatever is wrong with the file, and returns true when a key
+// stopped the sound; that key is then dropped. Without an action F3 ends
+// the prompt as any other key does; an empty function takes it away.
+using ListenAction = std::function<bool(const std::string& osName)>;
+void setListenAction(ListenAction action);
 
 }  // namespace lq::files

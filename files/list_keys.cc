@@ -4,11 +4,12 @@
 #include <algorithm>
 
 #include "console/console.h"
+#include "console/key_codes.h"
 #include "console/magnifier.h"
 #include "files/chooser_state.h"
 #include "files/list_window.h"
+#include "files/listen_key.h"
 #include "speech/speech.h"
-#include "console/key_codes.h"
 
 namespace lq::files {
 
@@ -123,6 +124,10 @@ bool actOnExtended(const Key& key) {
     case kCtrlF5:
       searchFileList(key.code == kCtrlF5, key.shift);
       return true;
+    case kListenKey:
+      if (!listenActionSet()) return false;
+      if (onItem()) listenToListed(current().osName);
+      return true;
     default:
       return false;
   }
@@ -154,6 +159,8 @@ bool actOn(const Key& key) {
 }
 
 void speakCurrent(const Key& key) {
+  // The file was just heard; its name would only hold up the next key.
+  if (key.extended(kListenKey)) return;
   if (key.extended(kRight)) {
     speech::spellText(current().longName);
   } else if (key.extended(kLeft)) {

@@ -1,5 +1,6 @@
 #include "platform/command_line.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -27,11 +28,45 @@ CommandLineResult finish(std::string output) {
   return result;
 }
 
+// The options every program takes, listed after its own.
+const OptionSpec kCommonOptions[] = {
+    {"--help", false, "", "mostra esta ajuda e termina"},
+    {"--version", false, "", "mostra a versão e termina"},
+};
+
+std::string optionLabel(const OptionSpec& option) {
+  return option.valueName.empty() ? option.name : option.name + " " + option.valueName;
+}
+
+// Labels are ASCII: their byte count is their width.
+void appendOptionLine(std::string& text, const OptionSpec& option, size_t column) {
+  const std::string label = "  " + optionLabel(option);
+  text += label;
+  if (!option.help.empty()) text += std::string(column - label.size(), ' ');
+  for (char c : option.help) {
+    text += c;
+    if (c == '\n') text += std::string(column, ' ');
+  }
+  text += '\n';
+}
+
 bool looksLikeOption(const std::string& argument) {
   return argument.size() > 1 && argument[0] == '-';  // "-" alone means standard input
 }
 
 }  // namespace
+
+std::string helpText(const ProgramSpec& program) {
+  size_t column = 0;
+  for (const OptionSpec& o : program.options) column = std::max(column, optionLabel(o).size());
+  for (const OptionSpec& o : kCommonOptions) column = std::max(column, optionLabel(o).size());
+  column += 2 + 2;  // the indent, and two blanks before the help
+  std::string text = program.usage + "\n";
+  for (const OptionSpec& o : program.options) appendOptionLine(text, o, column);
+  for (const OptionSpec& o : kCommonOptions) appendOptionLine(text, o, column);
+  if (!program.notes.empty()) text += "\n" + program.notes;
+  return text;
+}
 
 bool CommandLine::has(const std::string& name) const {
   return value(name).has_value();
@@ -54,7 +89,7 @@ CommandLineResult parseCommandLine(const ProgramSpec& program,
       ++i;
       break;
     }
-    if (argument == "--help") return finish(program.usage);
+    if (argument == "--help") return finish(helpText(program));
     if (argument == "--version") {
       return finish(program.name + " (" + suiteVersion() + ")\n");
     }

@@ -12,17 +12,26 @@
 
 namespace lq {
 
+// Texts are Portuguese, UTF-8. "--help" is made from these fields alone, so
+// that it lists every option the program takes, and only those.
 struct OptionSpec {
   std::string name;         // "--janela", "-w"
   bool takesValue = false;  // the next argument is its value
+  std::string valueName{};  // how the help names the value: "ARQUIVO.wav"
+  std::string help{};       // what it does; a "\n" goes on below, indented
 };
 
 struct ProgramSpec {
   std::string name;   // "sndmerge"
-  std::string usage;  // Portuguese, UTF-8, printed as it stands by "--help"
+  std::string usage;  // the "Uso:" lines and what the program does
   std::vector<OptionSpec> options;
   bool takesOperands = false;
+  std::string notes{};  // after the list of options, when not empty
 };
+
+// What "--help" prints: the usage, a blank line, one line for each option
+// and for --help and --version, then the notes.
+std::string helpText(const ProgramSpec& program);
 
 struct CommandLine {
   std::vector<std::pair<std::string, std::string>> options;  // name, value

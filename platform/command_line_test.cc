@@ -7,9 +7,27 @@ namespace {
 
 const ProgramSpec kTool{"ferramenta",
                         "Uso: ferramenta [-w ARQUIVO] [--janela] TEXTO...\n",
-                        {{"--janela"}, {"-w", true}},
-                        true};
+                        {{"--janela", false, "", "usa uma janela"},
+                         {"-w", true, "ARQUIVO", "grava no ARQUIVO\nem vez de falar"}},
+                        true,
+                        "Veja man ferramenta.\n"};
 const ProgramSpec kNoOperands{"semtexto", "Uso: semtexto\n", {{"--janela"}}, false};
+
+TEST(CommandLine, HelpListsEveryOptionInColumnsThenTheNotes) {
+  EXPECT_EQ(helpText(kTool),
+            "Uso: ferramenta [-w ARQUIVO] [--janela] TEXTO...\n"
+            "\n"
+            "  --janela    usa uma janela\n"
+            "  -w ARQUIVO  grava no ARQUIVO\n"
+            "              em vez de falar\n"
+            "  --help      mostra esta ajuda e termina\n"
+            "  --version   mostra a versão e termina\n"
+            "\n"
+            "Veja man ferramenta.\n");
+  EXPECT_EQ(helpText(kNoOperands),
+            "Uso: semtexto\n\n  --janela\n  --help     mostra esta ajuda e termina\n"
+            "  --version  mostra a versão e termina\n");
+}
 
 TEST(CommandLine, HelpAndVersionEndWithStatusZeroWherePlacedAmongOptions) {
   for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
@@ -17,7 +35,7 @@ TEST(CommandLine, HelpAndVersionEndWithStatusZeroWherePlacedAmongOptions) {
     const CommandLineResult r = parseCommandLine(kTool, args);
     ASSERT_TRUE(r.exitStatus.has_value()) << args.back();
     EXPECT_EQ(*r.exitStatus, 0);
-    EXPECT_EQ(r.output, kTool.usage);
+    EXPECT_EQ(r.output, helpText(kTool));
     EXPECT_EQ(r.error, "");
   }
   const CommandLineResult r = parseCommandLine(kTool, {"--version"});

@@ -8,7 +8,8 @@
 
 namespace lq {
 
-// kind is a short English word ("speak", "file", "memory", "tone", "stop");
+// kind is a short English word ("speak", "file", "memory", "tone", "stop",
+// "listen");
 // detail is Windows-1252 and is written as UTF-8.
 void logEvent(std::string_view kind, std::string_view detail = {});
 

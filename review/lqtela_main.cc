@@ -16,12 +16,8 @@ const lq::ProgramSpec kLqtela{
     "lqtela",
     "Uso: lqtela [--janela] ARQUIVO\n"
     "Mostra o ARQUIVO (texto UTF-8) no console e começa a revisão de tela sobre ele.\n"
-    "Esc termina.\n"
-    "\n"
-    "  --janela    usa uma janela própria em vez do terminal\n"
-    "  --help      mostra esta ajuda e termina\n"
-    "  --version   mostra a versão e termina\n",
-    {{"--janela"}},
+    "Esc termina.\n",
+    {{"--janela", false, "", "usa uma janela própria em vez do terminal"}},
     true};
 
 }  // namespace
@@ -32,8 +28,9 @@ int main(int argc, char** argv) {
   const std::string path = options.operands.empty() ? "" : options.operands.back();
   std::ifstream in(path);
   if (options.operands.size() != 1 || !in) {
-    std::fprintf(stderr, "lqtela: %s (veja lqtela --help)\n",
-                 options.operands.size() != 1 ? "informe um arquivo" : "não consegui ler o arquivo");
+    std::fprintf(
+        stderr, "lqtela: %s (veja lqtela --help)\n",
+        options.operands.size() != 1 ? "informe um arquivo" : "não consegui ler o arquivo");
     return 2;
   }
   std::string line;

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <deque>
+#include <string>
 #include <vector>
 
+#include "platform/event_log.h"
 #include "platform/event_loop.h"
 #include "platform/text_encoding.h"
 #include "sapi/espeak_engine.h"
@@ -189,6 +191,9 @@ void EspeakBridge::playPiece(size_t count) {
   options.rate15 = options.speechCutting = false;
   const int16_t* first = samples_.data() + head_;
   head_ += count;
+  logEvent("sound", std::to_string(count * sizeof(int16_t)) + " bytes, " +
+                        std::to_string(count * 1000 / static_cast<size_t>(espeakSampleRate())) +
+                        " ms");
   sound::playPcm(reinterpret_cast<const uint8_t*>(first), count * sizeof(int16_t),
                  static_cast<uint32_t>(espeakSampleRate()), 1, 16);
   options.rate15 = rate15;

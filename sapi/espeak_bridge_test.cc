@@ -11,11 +11,13 @@
 #include <string>
 
 #include "platform/ini.h"
+#include "platform/text_encoding.h"
 #include "sapi/espeak_engine.h"
 #include "sapi/server_switch.h"
 #include "speech/speech.h"
 #include "speech/speech_server.h"
 #include "sound/wave_test_support.h"
+#include "testing/test_support.h"
 #include "wav/wav_header.h"
 
 namespace lq::sapi {
@@ -93,6 +95,33 @@ TEST_F(EspeakBridgeTest, VoiceNumbersChooseInstalledVoicesInAStableOrder) {
     EXPECT_EQ(espeakWordsPerMinuteInUse(), c.wordsPerMinute) << c.number;
     serverFinish();
   }
+}
+
+// lqservidor --vozes 5 lists every voice with the number that chooses it,
+// starting with 0, the Brazilian Portuguese voice a missing VOZ gives.
+TEST(LqservidorVoices, ListedWithTheNumbersTheServerChoosesThemBy) {
+  ASSERT_TRUE(openEspeak());
+  const std::vector<EspeakVoice> voices = espeakVoices();
+  closeEspeak();
+  const int brazilian = brazilianVoice(voices);
+  ASSERT_GE(brazilian, 0);
+  lq::testing::TempDir dir;
+  const auto r = lq::testing::runProgram("lqservidor", {"--vozes", "5"}, "", dir.path());
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  std::vector<std::string> lines;
+  for (size_t at = 0, end; (end = r.output.find('\n', at)) != std::string::npos; at = end + 1)
+    lines.push_back(r.output.substr(at, end - at));
+  ASSERT_EQ(lines.size(), voices.size() + 1);
+  const auto listed = [](int number, const EspeakVoice& v) {
+    return std::to_string(number) + " " + toUtf8(v.name) + " (" + toUtf8(v.identifier) + ")";
+  };
+  EXPECT_EQ(lines[0], listed(0, voices[size_t(brazilian)]));
+  for (size_t i = 0; i < voices.size(); ++i) {
+    EXPECT_EQ(lines[i + 1], listed(int(i) + 1, voices[i]));
+    // The number chooses that very voice.
+    EXPECT_EQ(chooseEspeakVoice(int(i) + 1, int(voices.size()), brazilian).index, int(i));
+  }
+  EXPECT_EQ(chooseEspeakVoice(0, int(voices.size()), brazilian).index, brazilian);
 }
 
 // What espeak-ng's own program makes of a text, in samples.

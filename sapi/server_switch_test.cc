@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -144,6 +145,36 @@ TEST_F(ServerSwitchTest, SettingsChooseTheServerAndOnlyType4KeepsAFastRate) {
     EXPECT_EQ(log.front(), c.expected);
     speech::speechFinish();
     EXPECT_EQ(log.back().substr(log.back().find(' ')), " finish") << c.type;
+  }
+}
+
+TEST_F(ServerSwitchTest, TheRateKeyRestartsTheServerAtTheSameStepOfItsOwnScale) {
+  const struct {
+    const char* type;
+    const char* server;
+    int rates[5];  // for the rate key's 1 to 5
+  } cases[] = {{"4", "speechd", {90, 125, 175, 245, 340}},
+               {"5", "espeak5", {-6, -3, 0, 3, 6}},
+               {"54", "espeak54", {-6, -3, 0, 3, 6}},
+               {"3", "tts", {-6, -3, 0, 3, 6}}};
+  for (const auto& c : cases) {
+    configure(c.type, "2");
+    speech::speechStart(0, "");
+    for (int rate = 1; rate <= 5; ++rate) {
+      log.clear();
+      speech::changeSpeechRate(rate);
+      EXPECT_EQ(speech::speechState().speechRate, rate);
+      const std::string start =
+          std::string(c.server) + " start 2 " + std::to_string(c.rates[rate - 1]) + " 110 []";
+      EXPECT_NE(std::find(log.begin(), log.end(), start), log.end()) << start;
+    }
+    // A program started again begins at the settings file's rate.
+    speech::speechFinish();
+    log.clear();
+    speech::speechStart(0, "");
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.front(), std::string(c.server) + " start 2 2 110 []");
+    speech::speechFinish();
   }
 }
 

@@ -72,3 +72,55 @@ lq_build_target() {
   [[ "$dir" == /* ]] || dir="$LQ_ROOT/$dir"
   cmake --build "$dir" -j"$LQ_JOBS" --target "$2"
 }
+
+# --- Spoken progress, for the launcher: a blind user must hear that a long
+# build is working, not silence. ---
+
+LQ_SAY_PID=""
+
+# lq_say TEXT: prints TEXT and speaks it through espeak-ng's Brazilian voice
+# (when installed) without holding the caller up; the sentence before it is
+# let finish first, so that two never talk at once.
+lq_say() {
+  echo "$1" >&2
+  command -v espeak-ng >/dev/null 2>&1 || return 0
+  lq_say_wait
+  espeak-ng -v pt-br "$1" >/dev/null 2>&1 &
+  LQ_SAY_PID=$!
+}
+
+# lq_say_wait: waits for the sentence being spoken to end.
+lq_say_wait() {
+  [[ -n "$LQ_SAY_PID" ]] || return 0
+  wait "$LQ_SAY_PID" 2>/dev/null || true
+  LQ_SAY_PID=""
+}
+
+# lq_build_percent LOG: the last percentage the build wrote ("[ 45%]"), or
+# nothing before the first one.
+lq_build_percent() {
+  { grep -o '^\[ *[0-9]*%\]' "$1" 2>/dev/null || true; } | tail -n 1 | tr -dc '0-9'
+}
+
+# lq_build_spoken DIR TARGET LOG: lq_build_target with its whole output in
+# LOG, saying every LQ_PROGRESS_SECONDS seconds (30) how far it is. Its
+# status is the build's.
+lq_build_spoken() {
+  local dir="$1" target="$2" log="$3" every="${LQ_PROGRESS_SECONDS:-30}"
+  lq_build_target "$dir" "$target" >"$log" 2>&1 &
+  local build=$! seconds=0 percent status=0
+  while kill -0 "$build" 2>/dev/null; do
+    sleep 1
+    seconds=$((seconds + 1))
+    ((seconds % every == 0)) || continue
+    kill -0 "$build" 2>/dev/null || break
+    percent="$(lq_build_percent "$log")"
+    if [[ -n "$percent" ]]; then
+      lq_say "Compilação em $percent por cento."
+    else
+      lq_say "Ainda preparando a compilação."
+    fi
+  done
+  wait "$build" || status=$?
+  return "$status"
+}

@@ -5,12 +5,12 @@
 
 #include "console/console.h"
 #include "console/front_end.h"
+#include "console/key_codes.h"
 #include "console/magnifier.h"
 #include "console/screen.h"
+#include "sound/wave_out.h"
 #include "speech/line_editor_internal.h"
 #include "speech/speech.h"
-#include "sound/wave_out.h"
-#include "console/key_codes.h"
 
 namespace lq::speech {
 
@@ -111,6 +111,7 @@ void handleNextKey(FieldEdit& f) {
   unsigned char key = console::readKey();
   stopSpeech();
   unsigned modifiers = console::lastKeyModifiers();
+  f.extended = false;
   if (key != 0) {
     f.shift = modifiers & console::kShiftDown;
     f.alt = modifiers & console::kAltDown;
@@ -124,6 +125,7 @@ void handleNextKey(FieldEdit& f) {
   if (code >= kAltQ && code <= kAltE) {
     editor::ordinaryKey(f, console::readKey());
   } else {
+    f.extended = true;
     editor::extendedKey(f, code);
   }
 }
@@ -136,10 +138,8 @@ void endEdit(FieldEdit& f, std::string& line) {
   line = editor::trimmedLine(f);
 }
 
-}  // namespace
-
-unsigned char editField(std::string& line, int column, int row, int maxLen, int width,
-                        bool editable) {
+unsigned char editFieldWith(std::string& line, int column, int row, int maxLen, int width,
+                            bool editable, const ExtendedKeyAction& action) {
   FieldEdit f = startEdit(line, column, row, maxLen, width, editable);
   sound::WaveOutOptions& options = sound::waveOutOptions();
   const bool wasAsync = options.asyncPlayback;
@@ -149,6 +149,9 @@ unsigned char editField(std::string& line, int column, int row, int maxLen, int 
     editor::drawField(f);
     if (!speechState().pendingSpeech.empty()) speak({});
     handleNextKey(f);
+    if (f.done && f.extended && action && action(f.lastKey, editor::trimmedLine(f))) {
+      f.done = false;
+    }
     f.firstKey = false;
   }
   endEdit(f, line);
@@ -158,8 +161,20 @@ unsigned char editField(std::string& line, int column, int row, int maxLen, int 
   return f.lastKey;
 }
 
+}  // namespace
+
+unsigned char editField(std::string& line, int column, int row, int maxLen, int width,
+                        bool editable) {
+  return editFieldWith(line, column, row, maxLen, width, editable, {});
+}
+
 unsigned char editFieldAt(std::string& line, int column, int row, int maxLen, bool editable) {
   return editField(line, column, row, maxLen, console::kColumns - column, editable);
+}
+
+unsigned char editFieldAt(std::string& line, int column, int row, int maxLen, bool editable,
+                          const ExtendedKeyAction& action) {
+  return editFieldWith(line, column, row, maxLen, console::kColumns - column, editable, action);
 }
 
 }  // namespace lq::speech

@@ -25,4 +25,12 @@ void setScreenReviewHook(std::function<void()> hook);
 // editField with the field reaching the right edge of the console.
 unsigned char editFieldAt(std::string& line, int column, int row, int maxLen, bool editable);
 
+// Keys a caller gives a meaning of its own in one edit: called with the
+// extended code of a key that would end the edit and the line as it stands
+// (without trailing blanks). True when it took the key: the edit then goes
+// on as it was, text and cursor unchanged.
+using ExtendedKeyAction = std::function<bool(unsigned char code, const std::string& line)>;
+unsigned char editFieldAt(std::string& line, int column, int row, int maxLen, bool editable,
+                          const ExtendedKeyAction& action);
+
 }  // namespace lq::speech

@@ -94,9 +94,7 @@ void changeRate() {
   unsigned char key = readKeyAndSpeak();
   while (console::keyPressed()) key = readKeyAndSpeak();
   if (key == kEscape || key == kEnter) return;
-  const std::string soundDir = speechState().programSoundDir;
-  speechFinish();
-  speechStart(key - '0', soundDir);
+  changeSpeechRate(key - '0');
 }
 
 // Keys that act and leave the edit going; false for those that end it.

@@ -28,7 +28,8 @@ struct FieldEdit {
   bool legacyCursor = true;  // underline caret under a character
   bool shift = false;        // held for the key being handled
   bool alt = false;
-  bool done = false;  // the key ends the edit
+  bool done = false;      // the key ends the edit
+  bool extended = false;  // the key being handled is an extended one
 };
 
 // The character at a position; a blank outside the line.

@@ -5,6 +5,7 @@
 #include "console/magnifier.h"
 #include "diphone/diphone.h"
 #include "platform/ini.h"
+#include "speech/speech_server.h"
 #include "speech/spoken_io.h"
 #include "speech/system_actions.h"
 
@@ -190,6 +191,38 @@ TEST_F(LineEditorTest, RateKeyRestartsSpeechAtTheChosenRate) {
   // The next word is already spoken with the new rate's settings.
   EXPECT_EQ(diphone::diphoneState().timing.wordPause, 777);
   EXPECT_EQ(speechState().programSoundDir, programDir);
+}
+
+// A speech server that notes the rate of every start.
+class RateNotingServer : public SpeechServer {
+ public:
+  bool start(int, int rate, int, const std::string&, int) override {
+    rates.push_back(rate);
+    return true;
+  }
+  void finish() override {}
+  bool speak(const std::string&) override { return true; }
+  bool busy(int) override { return false; }
+  void silence() override {}
+  std::vector<int> rates;
+};
+
+TEST_F(LineEditorTest, RateKeyReachesTheSpeechServerInUse) {
+  RateNotingServer server;
+  setSpeechServer(&server);
+  ini::iniWrite("TRADUTOR", "SAPI", "S");
+  ini::iniWrite("SERVFALA", "TIPOSAPI", "4");
+  ini::iniWrite("SERVFALA", "VELOCIDADE", "200");
+  speechStart(0, "");
+  typeLater(kEnter);
+  edit("ab", keys({{ext(kCtrlF4)}, typed("1")}));
+  typeLater(kEnter);
+  edit("ab", keys({{ext(kCtrlF4)}, typed("5")}));
+  setSpeechServer(nullptr);
+  // The start value from the settings, then words per minute for 1 and 5.
+  EXPECT_EQ(server.rates, (std::vector<int>{200, 90, 340}));
+  EXPECT_TRUE(speechState().sapiActive);
+  speechFinish();
 }
 
 TEST_F(LineEditorTest, FieldScrollsWhenNarrowerThanTheLine) {

@@ -89,6 +89,35 @@ TEST_F(SpeakTest, UnspokenCharactersBecomeBlanks) {
   EXPECT_EQ(heard("*"), (Events{"_42", "words: "}));  // one character is always spoken
 }
 
+TEST_F(SpeakTest, PunctuationMarksInRunningTextCanBeLeftToThePausesAlone) {
+  for (const char* value : {"", "Sim", "x"}) {  // named, as by default
+    ini::iniWrite("LOQUAX", "FALARPONTUACAO", value);
+    out = &lq::testing::installRecorder(dir.path());  // settings read afresh
+    EXPECT_EQ(heard("a, b"),
+              (Events{"words:a", "_44", "sleep:50", "sleep:50", "sleep:50", "words: b "}))
+        << value;
+  }
+  for (const char* value : {"Nao", "n"}) {
+    ini::iniWrite("LOQUAX", "FALARPONTUACAO", value);
+    out = &lq::testing::installRecorder(dir.path());  // settings read afresh
+    // The pause stays; the mark is not named.
+    EXPECT_EQ(heard("a, b"), (Events{"words:a", "sleep:50", "sleep:50", "sleep:50", "words: b "}))
+        << value;
+    EXPECT_EQ(heard("(x"), (Events{"sleep:50", "sleep:50", "sleep:50", "sleep:50", "words:x "}));
+    // A mark with no blank after it is no pause: it is named, as "1.5" or
+    // "a.b" need.
+    EXPECT_EQ(heard("a.b"), (Events{"words:a", "_46", "words:b "}));
+    // A character on its own (one typed, one under the review cursor) is
+    // always named.
+    out->events.clear();
+    speakChar(',');
+    speakChar('?');
+    EXPECT_EQ(out->events, (Events{"_44", "_63"}));
+  }
+  ini::iniWrite("LOQUAX", "FALARPONTUACAO", "");
+  out = &lq::testing::installRecorder(dir.path());  // settings read afresh
+}
+
 TEST_F(SpeakTest, AKeyWaitingStopsAtOnce) {
   out->keys.push_back('x');
   EXPECT_EQ(heard("bom dia"), (Events{"stop"}));

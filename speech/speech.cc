@@ -1,6 +1,8 @@
 // The speech unit's state, its settings and the speech life cycle.
 #include "speech/speech.h"
 
+#include <algorithm>
+#include <array>
 #include <functional>
 #include <random>
 
@@ -21,6 +23,8 @@ namespace lq::speech {
 namespace {
 
 constexpr int kDefaultRate = 3;
+// The server type whose rate is in words per minute (Speech Dispatcher).
+constexpr int kWordsPerMinuteType = 4;
 constexpr int kClickLength = 256;
 // The synthesizer's database names are at most this long.
 constexpr size_t kMaxDatabaseName = 8;
@@ -61,6 +65,11 @@ int numberOr(const std::string& text, int fallback) {
 
 bool onUnlessNo(const std::string& value) {
   return !value.empty() && lq::upperLatin1(static_cast<unsigned char>(value[0])) != 'N';
+}
+
+// Off only when asked for: missing or empty is on.
+bool startsWithNo(const std::string& value) {
+  return !value.empty() && lq::upperLatin1(static_cast<unsigned char>(value[0])) == 'N';
 }
 
 std::string withSlash(std::string folder) {
@@ -175,15 +184,16 @@ void applyLowVisionSettings() {
   }
 }
 
-void startSpeechServer(SpeechState& s) {
+// chosenRate: the rate key's choice (1-5), or 0 for the configured start.
+void startSpeechServer(SpeechState& s, int chosenRate) {
   s.sapiActive = false;
   if (!onUnlessNo(ini::iniRead("TRADUTOR", "SAPI"))) return;
   const auto value = [](const char* key) { return numberOr(ini::iniRead("SERVFALA", key), 0); };
   const int voice = value("VOZ");
-  int serverRate = value("VELOCIDADE");
   const int pitch = value("TOM");
   const int type = value("TIPOSAPI");
-  if (type != 4 && serverRate > 10) serverRate = 0;
+  int serverRate = chosenRate > 0 ? serverRateFor(chosenRate, type) : value("VELOCIDADE");
+  if (type != kWordsPerMinuteType && serverRate > 10) serverRate = 0;
   s.serverRate = serverRate;
   s.sapiActive = serverStart(voice, serverRate, pitch, s.ttsOutputFile, type);
   s.sapiType = type;
@@ -202,12 +212,12 @@ void initSpeechSettings() {
   SpeechState& s = rawState();
   SpeechSettings& settings = s.settings;
   settings.echoTyping = ini::isYes(ini::iniReadDefault("LOQUAX", "FALANDO", "Sim"));
-  settings.speakPunctuationMarks = true;
   settings.clearOnFirstKey = true;
   s.sapiPending = true;
   s.collectSpeech = false;
   s.pendingSpeech.clear();
   ini::setLegacyIni(ini::isYes(ini::iniRead("LOQUAX", "LEGADO")));
+  settings.speakPunctuationMarks = !startsWithNo(ini::iniRead("LOQUAX", "FALARPONTUACAO"));
   settings.echoKeys = ini::isYes(ini::iniReadDefault("LOQUAX", "ECOAROPCAO", "Sim"));
   settings.speakAll = ini::isYes(ini::iniReadDefault("LOQUAX", "FALARTUDO", "Sim"));
   settings.beepStep = ini::isYes(ini::iniReadDefault("LOQUAX", "BIPSCLECSCURTOS", "NAO")) ? 2 : 1;
@@ -230,7 +240,11 @@ void resetSpeech() {
   speechState();
 }
 
-void speechStart(int rate, std::string_view soundDir) {
+namespace {
+
+// speechStart, and the rate key's restart (rateChosen: the server takes
+// the rate too).
+void startSpeech(int rate, std::string_view soundDir, bool rateChosen) {
   SpeechState& s = speechState();
   applyLowVisionSettings();
   ini::setLegacyIni(ini::isYes(ini::iniRead("LOQUAX", "LEGADO")));
@@ -241,7 +255,7 @@ void speechStart(int rate, std::string_view soundDir) {
   s.lettersDir = lettersFolder();
   s.diphoneLettersDir = withSlash(fromUtf8(diphone::diphoneState().lettersDir));
   applyRateSettings(s, rate);
-  startSpeechServer(s);
+  startSpeechServer(s, rateChosen ? rate : 0);
   if (!s.exitHookSet) {
     s.exitHookSet = true;
     connectSoundToConsole();
@@ -252,6 +266,25 @@ void speechStart(int rate, std::string_view soundDir) {
   console::setNoticeHook([](std::string_view text) { speak(text); });
   // A read-only settings file kept out the values read above: say so once.
   if (const std::string notice = ini::takeIniNotice(); !notice.empty()) writeLnSpoken(notice);
+}
+
+}  // namespace
+
+void speechStart(int rate, std::string_view soundDir) {
+  startSpeech(rate, soundDir, false);
+}
+
+void changeSpeechRate(int rate) {
+  const std::string soundDir = speechState().programSoundDir;
+  speechFinish();
+  startSpeech(rate, soundDir, true);
+}
+
+int serverRateFor(int rate, int serverType) {
+  static constexpr std::array<int, 5> kWordsPerMinute = {90, 125, 175, 245, 340};
+  static constexpr std::array<int, 5> kSteps = {-6, -3, 0, 3, 6};
+  const size_t index = static_cast<size_t>(std::clamp(rate, 1, 5) - 1);
+  return serverType == kWordsPerMinuteType ? kWordsPerMinute[index] : kSteps[index];
 }
 
 void speechFinish() {

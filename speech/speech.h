@@ -17,6 +17,9 @@ struct SpeechSettings {
   bool echoTyping = true;  // the line editor speaks each typed character
   bool speakAll = true;    // deletions are announced; long form of times
   int beepStep = 1;        // 2: clicks and beeps half as long
+  // Punctuation marks in running text are named ("vírgula") as well as
+  // paused at; "FALARPONTUACAO" of [LOQUAX] set to Nao keeps only the pauses.
+  // Typed and reviewed characters are always named.
   bool speakPunctuationMarks = true;
   bool clearOnFirstKey = true;
   bool clipboardKeysOff = false;
@@ -58,6 +61,19 @@ void speechStart(int speed, std::string_view soundDir);
 constexpr int kSpeechStartFailedStatus = 5;
 // Speaks what is pending, lets it end and releases the engines.
 void speechFinish();
+
+// The rate key (Ctrl+F4 then a digit): speech restarts at rate 1-5 (any
+// other value gives 3) with the same program sound folder, and a speech
+// server in use takes the same step of its own scale (serverRateFor).
+// [SERVFALA] VELOCIDADE is only the server rate a program starts with.
+void changeSpeechRate(int rate);
+
+// Rate 1 (slowest) to 5 on the scale of a server type. Type 4 (Speech
+// Dispatcher) counts words per minute: 90, 125, 175, 245, 340. The others
+// (the own engine, espeak-ng) go from -10 to 10 with 0 normal: -6, -3, 0, 3,
+// 6, which espeak-ng speaks at the same words per minute and the own engine
+// with 1.5, 1.25, 1, 0.75 and 0.5 times its normal durations.
+int serverRateFor(int rate, int serverType);
 
 // Speaks a text. While collectSpeech is on the text is held back; an empty
 // text speaks and empties what was held back. A waiting key stops it.

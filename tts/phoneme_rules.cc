@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "platform/letters.h"
 #include "tts/normalise.h"
 #include "tts/stress.h"
-#include "platform/letters.h"
 
 namespace lq::tts {
 
@@ -80,12 +80,16 @@ bool rightContextHolds(std::string_view context, std::string_view word, long i) 
   return true;
 }
 
-bool leftContextHolds(std::string_view context, std::string_view word, long i) {
+// `stressed` is the 0-based index of the stressed letter, -1 for none.
+bool leftContextHolds(std::string_view context, std::string_view word, long i, long stressed) {
   for (auto it = context.rbegin(); it != context.rend(); ++it) {
     const auto symbol = static_cast<unsigned char>(*it);
     const unsigned char c = letterAt(word, i);
     const bool none = c == 0;
     switch (symbol) {
+      case '\'':  // the letter to the right is the stressed one
+        if (i + 1 != stressed) return false;
+        break;
       case '#':
         if (none || !isVowel(c)) return false;
         --i;
@@ -114,12 +118,13 @@ bool leftContextHolds(std::string_view context, std::string_view word, long i) {
   return true;
 }
 
-const PhonemeRule* findRule(const PhonemeRules& rules, std::string_view word, size_t p) {
+const PhonemeRule* findRule(const PhonemeRules& rules, std::string_view word, size_t p,
+                            long stressed) {
   const auto first = static_cast<unsigned char>(word[p]);
   if (first < 32) return nullptr;
   for (const PhonemeRule& rule : rules.buckets[first]) {
     if (word.substr(p, rule.match.size()) != rule.match) continue;
-    if (!leftContextHolds(rule.left, word, static_cast<long>(p) - 1)) continue;
+    if (!leftContextHolds(rule.left, word, static_cast<long>(p) - 1, stressed)) continue;
     if (!rightContextHolds(rule.right, word, static_cast<long>(p + rule.match.size()))) continue;
     return &rule;
   }
@@ -181,7 +186,7 @@ void applyRules(const PhonemeRules& rules, std::string_view word, int stress, Li
   bool marked = stress < 1;  // one ">" per word
   std::string pending;
   while (p < word.size()) {
-    const PhonemeRule* rule = findRule(rules, word, p);
+    const PhonemeRule* rule = findRule(rules, word, p, stress - 1L);
     if (!rule) {
       ++p;
       continue;

@@ -74,6 +74,21 @@ TEST(PhonemeRules, LeftContexts) {
   EXPECT_EQ(phonemes(rules, "TG"), (Lines{"t", "z", ""}));
 }
 
+// "'" in a left context holds when the letter to its right is the stressed
+// one: the match itself at the end of the context, a letter further left
+// before other symbols.
+TEST(PhonemeRules, ApostropheAsksForTheStressedLetter) {
+  const PhonemeRules rules =
+      rulesOf({"L'(O)=w", "'(E)=E", "'L(A)=y", "(E)=e", "(O)=o", "(L)=l", "(A)=a"});
+  EXPECT_EQ(phonemes(rules, "ELE", 1), (Lines{">E", "l", "e", ""}));
+  EXPECT_EQ(phonemes(rules, "ELE", 3), (Lines{"e", "l", ">E", ""}));
+  EXPECT_EQ(phonemes(rules, "ELE", 0), (Lines{"e", "l", "e", ""}));
+  EXPECT_EQ(phonemes(rules, "LO", 2), (Lines{"l", ">w", ""}));
+  EXPECT_EQ(phonemes(rules, "LO", 1), (Lines{">l", "o", ""}));
+  EXPECT_EQ(phonemes(rules, "LA", 1), (Lines{">l", "y", ""}));
+  EXPECT_EQ(phonemes(rules, "LA", 2), (Lines{"l", ">a", ""}));
+}
+
 TEST(PhonemeRules, StressMarkGoesBeforeTheOutputThatStartsThere) {
   const PhonemeRules rules = rulesOf({"(CA)=k&a", "(S)=s", "(A)=a", "(H)=", "(O)=o&w"});
   // Stress at letter 2, inside the rule that covers letters 1-2: the mark

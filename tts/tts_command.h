@@ -1,16 +1,18 @@
-// The text-to-speech options of the hands-on tool lqfala:
-//   --tts [-w FILE.wav] TEXT...    speaks TEXT through the engine, or writes
-//                                  the WAV file of its file mode;
-//   --mbrola FILE [-w FILE.wav]    feeds the synthesizer input lines of FILE
-//                                  straight to the synthesizer library.
+// The text-to-speech modes of the hands-on tool lqfala. Each returns the
+// program's exit status; output (UTF-8) empty speaks aloud, else the
+// engine writes that WAV file.
 #pragma once
 
 #include <string>
-#include <vector>
 
 namespace lq::tts {
 
-// The exit status of the command, or -1 when args hold none of these options.
-int runTtsCommand(const std::vector<std::string>& args);
+// lqfala --tts: the text (UTF-8) through the engine with its configured
+// data, at the normal rate. The text goes to the event log.
+int speakWithEngine(const std::string& utf8, const std::string& output);
+
+// lqfala --mbrola: the synthesizer input lines of the file, straight to the
+// synthesizer library.
+int speakMbrolaFile(const std::string& path, const std::string& output);
 
 }  // namespace lq::tts

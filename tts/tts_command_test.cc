@@ -50,7 +50,7 @@ TEST(LqfalaTts, TextBecomesSpeechInAWavFile) {
   lq::wav::WavChunks chunks;
   ASSERT_TRUE(lq::wav::findWavChunks(wav.data(), wav.size(), chunks));
   EXPECT_EQ(chunks.format.samplesPerSec, 16000u);
-  // Four short words at the middle rate: more than half a second, less than three.
+  // Four short words at the normal rate: more than half a second, less than three.
   EXPECT_GT(chunks.dataSize, 32000 / 2);
   EXPECT_LT(chunks.dataSize, 32000 * 3);
   EXPECT_EQ(size_t(chunks.dataSize), wav.size() - 44);
@@ -93,7 +93,7 @@ TEST(LqfalaMbrola, AMissingFileOrNoArgumentIsReported) {
   EXPECT_NE(r.output.find("arquivo não encontrado: nada.pho"), std::string::npos) << r.output;
   r = runProgram("lqfala", {"--tts"}, "", dir.path(), {"LOQUAX_AUDIO=nulo"});
   EXPECT_EQ(r.exitCode, 2);
-  EXPECT_NE(r.output.find("usage"), std::string::npos);
+  EXPECT_EQ(r.output, "lqfala: falta o texto (veja lqfala --help)\n");
 }
 
 }  // namespace

@@ -1,4 +1,7 @@
 // The engine's sound in play mode: the suite's sound output.
+#include <string>
+
+#include "platform/event_log.h"
 #include "sound/wave_out.h"
 #include "tts/utts_state.h"
 
@@ -8,6 +11,7 @@ namespace {
 class SoundOutput : public EngineSound {
  public:
   void play(const uint8_t* samples, size_t length) override {
+    logEvent("sound", std::to_string(length) + " bytes");
     sound::playPcm(samples, length, kEngineRate, 1, 16, sound::Speedup::None);
   }
   bool busy() override { return sound::soundBusy(); }
