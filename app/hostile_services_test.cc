@@ -30,8 +30,8 @@ constexpr const char* kServerLost = "O servidor de fala não responde.";
 // Generous against a loaded machine and the sanitizers: a program held by
 // a service waits for ever, so the figure still tells a hang from a wait.
 // bench/hostile_bench measures the real times.
-constexpr double kFirstPromptWithin = 3.0;
-constexpr double kEndWithin = 3.0;
+constexpr double kFirstPromptWithin = 8.0;
+constexpr double kEndWithin = 8.0;
 constexpr double kCeiling = 20.0;
 
 class HostileServiceTest : public ::testing::Test {

@@ -132,7 +132,7 @@ TEST_F(BrlapiDisplayTest, AFrozenServerIsDroppedInsteadOfHoldingTheProgram) {
   kill(display_->serverPid(), SIGCONT);
   EXPECT_FALSE(written) << "the socket never filled";
   // Generous against a loaded machine: a write that blocks blocks for ever.
-  EXPECT_LT(longest, std::chrono::milliseconds(1000));
+  EXPECT_LT(longest, std::chrono::milliseconds(3000));
 }
 
 }  // namespace

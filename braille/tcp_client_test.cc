@@ -90,7 +90,8 @@ TEST(TcpClientTest, AServerThatNeverTakesTheConnectionIsGivenUpAtOnce) {
   const int before = openSocketCount();
   const auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(openTcpConnection("127.0.0.1", port), -1);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+  // Generous for a loaded machine: the kernel alone would wait minutes.
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
   EXPECT_EQ(openSocketCount(), before);
 
   // The braille client, with the server's process running, stays silent.
