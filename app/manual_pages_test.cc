@@ -123,10 +123,10 @@ TEST(ManualPages, SndmergeAnswersAndEscapeAreTheSameInTheReadmeAndTheManual) {
   const auto answers = readmeAnswers(readme);
   ASSERT_GE(answers.size(), 10u);
   EXPECT_EQ(manualAnswers(page), answers);
-  // Every answer is one the program gives (said there, or handed back to be
-  // said).
-  const std::string joiner =
-      text(lq::testing::readFile(lq::testing::sourceDir() + "/app/joiner_append.cc"));
+  // Every answer is a text the joiner's code holds.
+  std::string joiner;
+  for (const char* file : {"joiner.cc", "joiner_append.cc", "joiner_convert.cc"})
+    joiner += text(lq::testing::readFile(lq::testing::sourceDir() + "/app/" + file));
   for (const auto& row : answers) {
     for (const std::string& answer : row)
       EXPECT_NE(joiner.find("\"" + answer + "\""), std::string::npos) << answer;

@@ -37,6 +37,9 @@ int main(int argc, char** argv) {
   // end the program.
   signal(SIGXFSZ, SIG_IGN);
   lq::console::takeCommandLine(argc, argv);
+  // Closing the window or Ctrl+Break leaves the join unfinished: a script
+  // must not take it for a finished one.
+  lq::console::setCancelledStatus(lq::joiner::kExitCancelled);
   lq::braille::startBraille();
   lq::review::installScreenReview();
   lq::sapi::installSpeechServers();

@@ -2,7 +2,9 @@
 // (one a line) and prints each word, a tab and its phonemes ("-" between
 // them, ">" before the stressed one), for the comparison script. With
 // --time N it runs every stage over the first N words of the list (again
-// and again when the list is shorter) and prints the time per word.
+// and again when the list is shorter) and prints the time per word. With
+// --stage normalised it prints each line and its normalised text instead of
+// the phonemes (the lines may be whole sentences).
 #include <chrono>
 #include <cstdio>
 #include <iostream>
@@ -41,11 +43,13 @@ int timeStages(lq::tts::TtsTextData& data, const std::vector<std::string>& words
 
 int main(int argc, char** argv) {
   long timeCount = 0;
+  bool normalised = false;
   std::string folder = lq::installedDataDir() + "/dovazuze";
   for (int i = 1; i + 1 < argc; i += 2) {
     const std::string option = argv[i];
     if (option == "--time") timeCount = std::stol(argv[i + 1]);
     if (option == "--data") folder = argv[i + 1];
+    if (option == "--stage") normalised = std::string(argv[i + 1]) == "normalised";
   }
   lq::tts::TtsTextData data;
   const auto result = lq::tts::loadTtsText(
@@ -63,8 +67,8 @@ int main(int argc, char** argv) {
   if (timeCount > 0) return timeStages(data, words, timeCount);
   for (const std::string& word : words) {
     const auto stages = lq::tts::runTtsStages(data, word, 1.0, 1.0);
-    std::printf("%s\t%s\n", lq::toUtf8(word).c_str(),
-                lq::toUtf8(phonemesOf(stages.phonemes)).c_str());
+    const std::string result = normalised ? stages.normalised : phonemesOf(stages.phonemes);
+    std::printf("%s\t%s\n", lq::toUtf8(word).c_str(), lq::toUtf8(result).c_str());
   }
   return 0;
 }

@@ -2,13 +2,19 @@
 // virtual display (brltty_test_support.h) and plays that display.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
+#include <algorithm>
+#include <chrono>
 #include <string>
 
 #include "braille/braille_client.h"
 #include "braille/braille_display.h"
 #include "braille/braille_start.h"
 #include "braille/brltty_test_support.h"
+#include "braille/display_link.h"
 #include "console/console_fixture.h"
+#include "platform/event_loop.h"
 #include "platform/text_encoding.h"
 
 namespace lq::braille {
@@ -105,6 +111,28 @@ TEST_F(BrlapiDisplayTest, PanningShowsTheRestOfTheRowWithoutKeys) {
   display_->press("FWinLt");
   EXPECT_TRUE(showsText(shownAs("inicio"))) << display_->text();
   EXPECT_EQ(drainKeys(), "");
+}
+
+// A BRLTTY that freezes mid-run (stopped, its socket still open) takes
+// rows until the socket is nearly full; then the display is taken as lost
+// instead of a write holding the program.
+TEST_F(BrlapiDisplayTest, AFrozenServerIsDroppedInsteadOfHoldingTheProgram) {
+  console::writeText("antes");
+  ASSERT_TRUE(showsText(shownAs("antes")));
+  ASSERT_EQ(kill(display_->serverPid(), SIGSTOP), 0);
+  using Clock = std::chrono::steady_clock;
+  Clock::duration longest{};
+  bool written = true;
+  const auto start = Clock::now();
+  for (int i = 0; written && i < 1000000 && Clock::now() - start < std::chrono::seconds(20); ++i) {
+    const auto before = Clock::now();
+    written = linkWrite({std::string(kCells, 'a' + i % 26), i % kCells});
+    longest = std::max(longest, Clock::now() - before);
+  }
+  kill(display_->serverPid(), SIGCONT);
+  EXPECT_FALSE(written) << "the socket never filled";
+  // Generous against a loaded machine: a write that blocks blocks for ever.
+  EXPECT_LT(longest, std::chrono::milliseconds(3000));
 }
 
 }  // namespace

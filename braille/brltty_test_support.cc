@@ -1,6 +1,8 @@
 #include "braille/brltty_test_support.h"
 
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
@@ -57,6 +59,25 @@ int connectTo(const std::string& path, int timeoutMs) {
   return -1;
 }
 
+// True once BrlAPI's server greets a new connection on the port, as it
+// does when it is ready: a client that finds it silent gives it up.
+bool brlapiGreets(int port, int timeoutMs) {
+  for (int waited = 0; waited <= timeoutMs; waited += 100) {
+    const int s = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    pollfd p{s, POLLIN, 0};
+    const bool greeted = connect(s, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+                         poll(&p, 1, 100) > 0;
+    close(s);
+    if (greeted) return true;
+    usleep(20000);
+  }
+  return false;
+}
+
 // The string operand of a "Visual" or "Braille" line, escapes undone.
 std::string quoted(const std::string& line) {
   const size_t open = line.find('"');
@@ -105,7 +126,8 @@ VirtualBrailleDisplay::VirtualBrailleDisplay(int cells) {
   setenv("BRLAPI_HOST", host.c_str(), 1);
   setenv("BRLAPI_AUTH", ("keyfile:" + key).c_str(), 1);
   // BrlAPI answers once the display is up and has shown its first text.
-  if (!waitFor([this] { return !text_.empty(); })) {
+  if (!waitFor([this] { return !text_.empty(); }) ||
+      !brlapiGreets(kBrlapiBasePort + number, 5000)) {
     close(display_);
     display_ = -1;
   }

@@ -24,6 +24,8 @@ class VirtualBrailleDisplay {
   VirtualBrailleDisplay& operator=(const VirtualBrailleDisplay&) = delete;
 
   bool started() const { return display_ >= 0; }
+  // The server's process, to freeze it (SIGSTOP) as a hung BRLTTY.
+  pid_t serverPid() const { return brltty_; }
   std::string log() const;  // what BRLTTY wrote, for failure messages
 
   // The last text shown (UTF-8, one character a cell) and the cells' dots

@@ -3,17 +3,25 @@
 #include <arpa/inet.h>
 #include <netdb.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cerrno>
+
 #include <cstring>
 #include <string>
+
+#include "platform/socket_wait.h"
 
 namespace lq::braille {
 namespace {
 
 constexpr size_t kHostMax = 127;  // the host is copied into 128 characters
 constexpr size_t kDottedMax = 15;
+// A server on this machine that takes no connection in this time is not
+// waited for.
+constexpr auto kConnectWithin = std::chrono::milliseconds(300);
 
 struct TcpClientState {
   uint32_t localAddress = 0;
@@ -38,6 +46,18 @@ uint32_t lookUpName(const std::string& host) {
   }
   freeaddrinfo(found);
   return address;
+}
+
+// A server whose listen queue is full never takes the connection: the
+// kernel would keep a blocking connect waiting for minutes, and it runs
+// before the first prompt.
+bool connectWithin(int socket, const sockaddr_in& remote) {
+  const auto deadline = SocketClock::now() + kConnectWithin;
+  if (connect(socket, reinterpret_cast<const sockaddr*>(&remote), sizeof remote) == 0) return true;
+  int problem = errno;
+  if (problem != EINPROGRESS || !waitForSocket(socket, POLLOUT, deadline)) return false;
+  socklen_t length = sizeof problem;
+  return getsockopt(socket, SOL_SOCKET, SO_ERROR, &problem, &length) == 0 && problem == 0;
 }
 
 // Fails by closing the socket: nothing half-made is left open.
@@ -82,7 +102,7 @@ uint32_t resolveHost(std::string_view host) {
 }
 
 int openTcpConnection(std::string_view host, int port) {
-  const int s = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  const int s = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
   if (s < 0) return -1;
   sockaddr_in local{};
   local.sin_family = AF_INET;
@@ -94,9 +114,7 @@ int openTcpConnection(std::string_view host, int port) {
   remote.sin_family = AF_INET;
   remote.sin_addr.s_addr = address;
   remote.sin_port = htons(static_cast<uint16_t>(port));
-  if (connect(s, reinterpret_cast<const sockaddr*>(&remote), sizeof remote) != 0) {
-    return giveUp(s);
-  }
+  if (!connectWithin(s, remote)) return giveUp(s);
   sockaddr_in name{};
   socklen_t length = sizeof name;
   if (getsockname(s, reinterpret_cast<sockaddr*>(&name), &length) == 0) {

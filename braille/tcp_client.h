@@ -18,8 +18,10 @@ bool isDottedAddress(std::string_view text);
 // Only the first 127 characters of the host count.
 uint32_t resolveHost(std::string_view host);
 
-// A connected TCP socket to host:port, or -1. A socket that fails on the way
-// is closed. The socket's local address is kept (lastLocalAddress).
+// A connected TCP socket to host:port, or -1. A server that has not taken
+// the connection within 300 ms (its listen queue full, say) counts as
+// absent. A socket that fails on the way is closed. The socket never
+// blocks. The socket's local address is kept (lastLocalAddress).
 int openTcpConnection(std::string_view host, int port);
 
 // The local IPv4 address (network byte order) of the last socket connected.

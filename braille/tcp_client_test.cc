@@ -4,7 +4,11 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
+
+#include "braille/braille_client.h"
 #include "braille/braille_test_support.h"
+#include "testing/child_program.h"
 
 namespace lq::braille {
 namespace {
@@ -74,6 +78,31 @@ TEST(TcpClientTest, FailedConnectionsLeaveNoSocketOpen) {
   EXPECT_EQ(openTcpConnection("1.2.3.4.5", 80), -1);
   EXPECT_EQ(openTcpConnection("127.0.0.1", 0), -1);
   EXPECT_EQ(openSocketCount(), before);
+}
+
+// A server running with its listen queue full never takes the connection:
+// the kernel would keep a blocking connect waiting for minutes, before the
+// first prompt. It is given up in a fraction of a second, socket closed.
+TEST(TcpClientTest, AServerThatNeverTakesTheConnectionIsGivenUpAtOnce) {
+  const int port = lq::testing::unusedTcpPort();
+  lq::testing::FakeService service("backlog", "tcp:" + std::to_string(port));
+  ASSERT_TRUE(service.ready());
+  const int before = openSocketCount();
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(openTcpConnection("127.0.0.1", port), -1);
+  // Generous for a loaded machine: the kernel alone would wait minutes.
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  EXPECT_EQ(openSocketCount(), before);
+
+  // The braille client, with the server's process running, stays silent.
+  resetBrailleClient();
+  BrailleClientState& s = brailleClientState();
+  s.serverProgram = "fake_service";
+  s.host = "127.0.0.1";
+  s.port = port;
+  EXPECT_FALSE(connectBrailleServer());
+  EXPECT_FALSE(brailleConnected());
+  resetBrailleClient();
 }
 
 TEST(TcpClientTest, SendingToAClosedPeerRaisesNoSignal) {

@@ -160,6 +160,11 @@ void keepAfterExit(std::string_view lines);
 // so that the user can still read why the program ended.
 [[noreturn]] void consoleExit(int status);
 
+// The status the program ends with when the user breaks it off (Ctrl+Break,
+// the window closed, the terminal gone): 0 unless the program sets its own,
+// as one whose work would be left unfinished does.
+void setCancelledStatus(int status);
+
 // Gives the display back and forgets everything: the console is plain again
 // until a front-end is handed to it (tests use it).
 void resetConsole();

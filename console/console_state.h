@@ -29,6 +29,7 @@ struct PlainState {
 
 struct KeyboardState {
   bool ctrlBreakChecking = true;
+  int cancelledStatus = 0;      // the exit status of Ctrl+Break and a close
   bool focusReporting = false;  // queue 222 / 223 on focus changes
   bool focused = true;
   unsigned lastModifiers = 0;  // delivered with the last key press

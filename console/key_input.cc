@@ -115,7 +115,7 @@ void keyDown(int vk, unsigned modifiers) {
   if (isSystemKey(vk, modifiers) && k.ctrlBreakChecking && vk != kVkLeft && vk != kVkRight) {
     return;
   }
-  if (k.ctrlBreakChecking && vk == kVkCancel) consoleExit();
+  if (k.ctrlBreakChecking && vk == kVkCancel) consoleExit(k.cancelledStatus);
   if ((modifiers & kAltDown) && altKeyDown(vk, modifiers)) return;
   const uint8_t bit = chordBit(vk);
   if (!(modifiers & kCtrlDown) && k.braille.mode != 0 && bit != 0) {
@@ -133,7 +133,9 @@ void keyDown(int vk, unsigned modifiers) {
   queuePair(0, code, modifiers);
 }
 
-bool shiftKeyDown() { return (lastKeyModifiers() & kShiftDown) != 0; }
+bool shiftKeyDown() {
+  return (lastKeyModifiers() & kShiftDown) != 0;
+}
 
 void keyUp(int vk, unsigned modifiers) {
   BrailleState& braille = consoleState().keyboard.braille;
@@ -228,7 +230,11 @@ void focusLost() {
 }
 
 void closeRequested() {
-  consoleExit();
+  consoleExit(consoleState().keyboard.cancelledStatus);
+}
+
+void setCancelledStatus(int status) {
+  consoleState().keyboard.cancelledStatus = status;
 }
 
 }  // namespace lq::console

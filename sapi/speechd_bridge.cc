@@ -1,14 +1,8 @@
 #include "sapi/speechd_bridge.h"
 
-#include <fcntl.h>
-#include <poll.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cmath>
-#include <csignal>
 #include <map>
 #include <set>
 
@@ -27,29 +21,28 @@ constexpr int kInFlightPauseMs = 20;
 constexpr int kNormalWordsPerMinute = 175;
 constexpr int kNormalHertz = 120;
 constexpr const char* kLanguage = "pt-BR";
+using Clock = SsipClock;
+// A start, connection and settings together, has this long: the first
+// prompt must be heard within a second, from the program's own voices when
+// the service is not there in time.
+constexpr auto kStartWithin = std::chrono::milliseconds(600);
+// A command mid-run (a text, a cancel) waits this long for its answer: a
+// key must be answered within a second whatever the service does.
+constexpr auto kAnswerWithin = std::chrono::milliseconds(500);
+// Listing the voices for a person at the command line may take longer.
+constexpr auto kListWithin = std::chrono::seconds(3);
 // A service that has not begun a text this long after it was said, or not
 // ended it this long plus the time it takes at the slowest rate, without a
 // word in between, is taken as lost (it cannot open its sound device, for
 // one): the user must not be left in silence.
-using Clock = std::chrono::steady_clock;
 constexpr auto kStalled = std::chrono::seconds(3);
 constexpr auto kSlowestPerCharacter = std::chrono::milliseconds(200);
-
-// One notification as it travels through the pipe.
-struct Notice {
-  int kind = 0;  // SPD_EVENT_BEGIN, SPD_EVENT_END or SPD_EVENT_CANCEL
-  size_t message = 0;
-};
-
-// Written by libspeechd's thread; nothing else is touched there.
-std::atomic<int> noticeWriter{-1};
-
-void passOn(size_t message, size_t, SPDNotificationType kind) {
-  const Notice notice{static_cast<int>(kind), message};
-  const int fd = noticeWriter.load();
-  // A full pipe loses the notice; the stall rule then frees the caller.
-  if (fd >= 0 && write(fd, &notice, sizeof notice) < 0) return;
-}
+constexpr int kNoticeBegin = 701;
+constexpr int kNoticeEnd = 702;
+constexpr int kNoticeCancel = 703;
+// Ends of texts not (yet) known kept at most: more is a service that
+// reports texts it was never given.
+constexpr size_t kMostEndedEarly = 64;
 
 SpeechdNotifications& notifications() {
   static SpeechdNotifications n;
@@ -58,6 +51,29 @@ SpeechdNotifications& notifications() {
 
 int clampToService(double value) {
   return static_cast<int>(std::clamp(std::lround(value), -100L, 100L));
+}
+
+// True when the service took the setting within the deadline; a refusal
+// counts as taken (an older service may not know one), a silence does not.
+bool set(SsipClient& client, const std::string& line, Clock::time_point deadline) {
+  SsipReply reply;
+  return client.command(line, deadline, reply);
+}
+
+// The names of the voices of the module in use, with their languages.
+bool listVoices(SsipClient& client, Clock::time_point deadline,
+                std::vector<std::pair<std::string, std::string>>& voices) {
+  SsipReply reply;
+  if (!client.command("LIST SYNTHESIS_VOICES", deadline, reply)) return false;
+  if (!reply.isSuccess()) return true;
+  for (size_t i = 0; i + 1 < reply.lines.size(); ++i) {
+    const std::string& line = reply.lines[i];
+    const size_t tab = line.find('\t');
+    const size_t next = tab == std::string::npos ? tab : line.find('\t', tab + 1);
+    voices.emplace_back(line.substr(0, tab),
+                        tab == std::string::npos ? "" : line.substr(tab + 1, next - tab - 1));
+  }
+  return true;
 }
 
 class SpeechdBridge : public ServerBridge {
@@ -69,150 +85,143 @@ class SpeechdBridge : public ServerBridge {
   void silence() override;
 
  private:
-  bool openPipe();
-  void closePipe();
-  void takeNotices();
-  void chooseVoice(int number);
+  bool configure(int voice, int rate, int pitch, Clock::time_point deadline);
+  bool chooseVoice(int number, Clock::time_point deadline);
+  void takeNotice(int code, long message);
   bool stalled();
+  void markLost();
 
-  SPDConnection* connection_ = nullptr;
-  int pipe_[2] = {-1, -1};
-  int watch_ = -1;
-  std::set<size_t> inFlight_;  // said and neither ended nor cancelled
+  SsipClient client_;
+  std::set<long> inFlight_;  // said and neither ended nor cancelled
   struct Said {
     Clock::time_point at;
     Clock::duration length;  // the longest it may take to say
     bool begun = false;
   };
   // Said and not yet reported ended or cancelled (silence does not wait).
-  std::map<size_t, Said> unanswered_;
+  std::map<long, Said> unanswered_;
+  // Ended or cancelled before "SPEAK" had given the caller its id: the
+  // notices may come in the same read as the answer.
+  std::set<long> endedEarly_;
   Clock::time_point lastNotice_;
   bool lost_ = false;
 };
 
 bool SpeechdBridge::start(int voice, int rate, int pitch, const std::string& outputFile) {
-  if (connection_) finish();
+  finish();
   if (!outputFile.empty()) return false;
+  const Clock::time_point deadline = Clock::now() + kStartWithin;
   std::string error;
-  connection_ = openSpeechd(error);
-  if (connection_ == nullptr) return false;
-  if (!openPipe()) {
-    finish();
-    return false;
-  }
+  if (!openSpeechd(client_, deadline, error)) return false;
   notifications() = {};
   lost_ = false;
-  unanswered_.clear();
-  // A service that goes away mid-run must not end the program when the
-  // next text is written to its socket.
-  std::signal(SIGPIPE, SIG_IGN);
-  connection_->callback_begin = passOn;
-  connection_->callback_end = passOn;
-  connection_->callback_cancel = passOn;
-  spd_set_notification_on(connection_, SPD_BEGIN);
-  spd_set_notification_on(connection_, SPD_END);
-  spd_set_notification_on(connection_, SPD_CANCEL);
-  chooseVoice(voice);
-  if (rate > 0) spd_set_voice_rate(connection_, speechdRate(rate));
-  if (pitch > 0) spd_set_voice_pitch(connection_, speechdPitch(pitch));
-  return true;
+  client_.setNoticeHandler([this](int code, long message) { takeNotice(code, message); });
+  if (configure(voice, rate, pitch, deadline)) return true;
+  finish();
+  return false;
+}
+
+bool SpeechdBridge::configure(int voice, int rate, int pitch, Clock::time_point deadline) {
+  const char* settings[] = {"SET SELF CLIENT_NAME user:loquax:fala",
+                            "SET SELF NOTIFICATION BEGIN on", "SET SELF NOTIFICATION END on",
+                            "SET SELF NOTIFICATION CANCEL on", "SET SELF PRIORITY MESSAGE"};
+  for (const char* line : settings) {
+    if (!set(client_, line, deadline)) return false;
+  }
+  if (!chooseVoice(voice, deadline)) return false;
+  if (rate > 0 && !set(client_, "SET SELF RATE " + std::to_string(speechdRate(rate)), deadline))
+    return false;
+  return pitch <= 0 ||
+         set(client_, "SET SELF PITCH " + std::to_string(speechdPitch(pitch)), deadline);
 }
 
 // Voice 0 and 1 keep the voice configured in the service, speaking
 // Brazilian Portuguese; a higher number names one of the module's voices.
-void SpeechdBridge::chooseVoice(int number) {
-  spd_set_language(connection_, kLanguage);
-  if (number < 2) return;
-  SPDVoice** voices = spd_list_synthesis_voices(connection_);
-  int count = 0;
-  while (voices != nullptr && voices[count] != nullptr) ++count;
-  if (number - 2 < count && voices[number - 2]->name != nullptr)
-    spd_set_synthesis_voice(connection_, voices[number - 2]->name);
-  if (voices != nullptr) free_spd_voices(voices);
+bool SpeechdBridge::chooseVoice(int number, Clock::time_point deadline) {
+  if (!set(client_, std::string("SET SELF LANGUAGE ") + kLanguage, deadline)) return false;
+  if (number < 2) return true;
+  std::vector<std::pair<std::string, std::string>> voices;
+  if (!listVoices(client_, deadline, voices)) return false;
+  const auto chosen = static_cast<size_t>(number - 2);
+  return chosen >= voices.size() || voices[chosen].first.empty() ||
+         set(client_, "SET SELF SYNTHESIS_VOICE " + voices[chosen].first, deadline);
 }
 
-bool SpeechdBridge::openPipe() {
-  if (pipe2(pipe_, O_CLOEXEC | O_NONBLOCK) != 0) return false;
-  noticeWriter.store(pipe_[1]);
-  watch_ = events::watchFd(pipe_[0], POLLIN, [this](short) { takeNotices(); });
-  return true;
-}
-
-void SpeechdBridge::closePipe() {
-  noticeWriter.store(-1);
-  if (watch_ >= 0) events::unwatchFd(watch_);
-  watch_ = -1;
-  for (int& fd : pipe_) {
-    if (fd >= 0) close(fd);
-    fd = -1;
-  }
-}
-
-void SpeechdBridge::takeNotices() {
-  Notice notice;
-  while (read(pipe_[0], &notice, sizeof notice) == static_cast<ssize_t>(sizeof notice)) {
-    SpeechdNotifications& n = notifications();
-    lastNotice_ = Clock::now();
-    if (notice.kind == SPD_EVENT_BEGIN) {
-      ++n.begun;
-      auto said = unanswered_.find(notice.message);
-      if (said != unanswered_.end()) said->second.begun = true;
-    } else if (notice.kind == SPD_EVENT_END || notice.kind == SPD_EVENT_CANCEL) {
-      ++(notice.kind == SPD_EVENT_END ? n.ended : n.cancelled);
-      inFlight_.erase(notice.message);
-      unanswered_.erase(notice.message);
-    }
+void SpeechdBridge::takeNotice(int code, long message) {
+  SpeechdNotifications& n = notifications();
+  lastNotice_ = Clock::now();
+  if (code == kNoticeBegin) {
+    ++n.begun;
+    auto said = unanswered_.find(message);
+    if (said != unanswered_.end()) said->second.begun = true;
+  } else if (code == kNoticeEnd || code == kNoticeCancel) {
+    ++(code == kNoticeEnd ? n.ended : n.cancelled);
+    if (inFlight_.erase(message) == 0 && endedEarly_.size() < kMostEndedEarly)
+      endedEarly_.insert(message);
+    unanswered_.erase(message);
   }
 }
 
 void SpeechdBridge::finish() {
-  if (connection_) spd_close(connection_);  // joins libspeechd's thread
-  connection_ = nullptr;
-  closePipe();
+  client_.close();
+  inFlight_.clear();
+  unanswered_.clear();
+  endedEarly_.clear();
+}
+
+// A service that went silent or away stays lost until the next start.
+void SpeechdBridge::markLost() {
+  lost_ = true;
+  client_.close();
   inFlight_.clear();
   unanswered_.clear();
 }
 
-// True once the service has let a text wait too long without a word; it
-// stays lost until the next start.
+// True once the service has let a text wait too long without a word, or
+// has gone.
 bool SpeechdBridge::stalled() {
+  if (!lost_ && !client_.isOpen()) markLost();
   if (lost_ || unanswered_.empty()) return lost_;
   const Clock::time_point now = Clock::now();
   for (const auto& [message, said] : unanswered_) {
     const Clock::duration allowed = said.begun ? kStalled + said.length : kStalled;
     if (now - std::max(said.at, lastNotice_) > allowed) lost_ = true;
   }
+  if (lost_) markLost();
   return lost_;
 }
 
 bool SpeechdBridge::speak(const std::string& given) {
-  if (connection_ == nullptr || stalled()) return false;
+  if (stalled()) return false;
   const std::string text = speechdText(given);
   if (text.empty()) return true;
   if (sound::waveOutOptions().stopOnKey && sound::keyWaiting()) return true;
   if (!inFlight_.empty()) sound::waitMs(kInFlightPauseMs);
-  const int message = spd_say(connection_, SPD_MESSAGE, toUtf8(text).c_str());
-  if (message < 0) {  // the connection is gone
-    silence();
-    lost_ = true;
+  const long message = client_.speak(toUtf8(text), Clock::now() + kAnswerWithin);
+  if (message < 0) {  // refused, silent or gone
+    markLost();
     return false;
   }
-  inFlight_.insert(static_cast<size_t>(message));
-  unanswered_[static_cast<size_t>(message)] = {
-      Clock::now(), kSlowestPerCharacter * static_cast<int64_t>(text.size()), false};
+  if (endedEarly_.erase(message) != 0) return true;
+  inFlight_.insert(message);
+  unanswered_[message] = {Clock::now(), kSlowestPerCharacter * static_cast<int64_t>(text.size()),
+                          false};
   return true;
 }
 
 // The mode makes no difference: a text counts until its end is reported.
 bool SpeechdBridge::busy(int) {
-  if (connection_ == nullptr) return false;
+  if (!client_.isOpen()) return false;
   if (!inFlight_.empty()) events::waitAndPump(kBusyWaitMs);
-  if (stalled()) silence();
+  stalled();
   return !inFlight_.empty();
 }
 
 void SpeechdBridge::silence() {
-  if (connection_ && !inFlight_.empty()) spd_cancel(connection_);
+  SsipReply reply;
+  if (client_.isOpen() && !inFlight_.empty() &&
+      !client_.command("CANCEL SELF", Clock::now() + kAnswerWithin, reply))
+    markLost();
   inFlight_.clear();
 }
 
@@ -242,17 +251,18 @@ std::string speechdText(const std::string& text) {
 }
 
 bool speechdVoices(std::vector<std::string>& names, std::string& error) {
-  SPDConnection* connection = openSpeechd(error);
-  if (connection == nullptr) return false;
-  names = {fromUtf8("a voz configurada no Speech Dispatcher")};
-  SPDVoice** voices = spd_list_synthesis_voices(connection);
-  for (int i = 0; voices != nullptr && voices[i] != nullptr; ++i) {
-    const SPDVoice* v = voices[i];
-    const std::string name = v->name ? v->name : "?";
-    names.push_back(fromUtf8(name + " (" + (v->language ? v->language : "") + ")"));
+  SsipClient client;
+  const Clock::time_point deadline = Clock::now() + kListWithin;
+  std::vector<std::pair<std::string, std::string>> voices;
+  if (!openSpeechd(client, deadline, error)) return false;
+  if (!listVoices(client, deadline, voices)) {
+    error = "Speech Dispatcher did not answer";
+    return false;
   }
-  if (voices != nullptr) free_spd_voices(voices);
-  spd_close(connection);
+  names = {fromUtf8("a voz configurada no Speech Dispatcher")};
+  for (const auto& [name, language] : voices)
+    names.push_back(fromUtf8((name.empty() ? "?" : name) + " (" + language + ")"));
+  client.close();
   return true;
 }
 

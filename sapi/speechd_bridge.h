@@ -9,8 +9,11 @@
 // is the first voice, a text of one digit gets "." after it, and nothing is
 // said while a key waits and keys interrupt speech.
 //
-// libspeechd reports the notifications on a thread of its own; they are
-// passed through a pipe to the event loop and handled there.
+// The service is spoken to through its text protocol (ssip_client.h), with
+// a deadline on every wait: a start that gets no answer fails in time for
+// the program's own voices to say the first prompt, and a service that
+// stops answering mid-run is dropped (the caller says so and goes on with
+// its own voices). It is tried again only when speech is started again.
 #pragma once
 
 #include <memory>

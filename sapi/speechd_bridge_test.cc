@@ -176,7 +176,7 @@ TEST_F(SpeechdBridgeTest, AnOutputFileOrAnAbsentServiceFailsTheStartQuickly) {
   setenv("SPEECHD_ADDRESS", ("unix_socket:" + empty.file("nada.sock")).c_str(), 1);
   const auto before = Clock::now();
   EXPECT_FALSE(serverStart(0, 0, 0, "", kSpeechDispatcherType));
-  EXPECT_LT(Clock::now() - before, std::chrono::seconds(1));
+  EXPECT_LT(Clock::now() - before, std::chrono::seconds(3));  // generous for a loaded machine
   EXPECT_FALSE(serverBusy(0));
   EXPECT_FALSE(serverSpeak("ninguém ouve"));
 

@@ -1,48 +1,70 @@
 #include "sapi/speechd_connection.h"
 
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <vector>
+
+#include "platform/event_loop.h"
+
+extern char** environ;
 
 namespace lq::sapi {
 namespace {
 
-constexpr const char* kClientName = "loquax";
+// Between two tries to reach a service that is starting.
+constexpr int kRetryMs = 50;
 
-SPDConnection* tryOpen(int autospawn, std::string& error) {
-  char* message = nullptr;
-  SPDConnection* connection =
-      spd_open2(kClientName, "fala", nullptr, SPD_MODE_THREADED, nullptr, autospawn, &message);
-  if (connection == nullptr) error = message ? message : "Speech Dispatcher did not answer";
-  std::free(message);
-  return connection;
+// Starts the service at its usual place; it leaves its starter behind as a
+// daemon. The starter's pid, or -1.
+pid_t spawnService(const std::string& socket) {
+  std::vector<std::string> args = {"speech-dispatcher", "--spawn",       "--communication-method",
+                                   "unix_socket",       "--socket-path", socket};
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  pid_t pid = -1;
+  if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
+  return pid;
 }
 
-// True when the address is a local socket that does not exist: nothing can
-// answer there (and libspeechd is not asked, which loses a little memory on
-// every failed open).
-bool socketMissing(std::string& error) {
-  char* message = nullptr;
-  SPDConnectionAddress* address = spd_get_default_address(&message);
-  std::free(message);
-  if (address == nullptr) return false;
-  const bool missing = address->method == SPD_METHOD_UNIX_SOCKET &&
-                       address->unix_socket_name != nullptr &&
-                       access(address->unix_socket_name, F_OK) != 0;
-  if (missing) error = std::string("no Speech Dispatcher at ") + address->unix_socket_name;
-  SPDConnectionAddress__free(address);
-  return missing;
+// The starter ends on its own once the service runs; it is collected when
+// it has, here or at a later open.
+void collectStarters(std::vector<pid_t>& starters) {
+  std::erase_if(starters, [](pid_t pid) { return waitpid(pid, nullptr, WNOHANG) != 0; });
+}
+
+std::vector<pid_t>& starters() {
+  static std::vector<pid_t> pids;
+  return pids;
 }
 
 }  // namespace
 
-SPDConnection* openSpeechd(std::string& error) {
-  const bool chosenAddress = std::getenv("SPEECHD_ADDRESS") != nullptr;
-  if (!socketMissing(error)) {
-    SPDConnection* connection = tryOpen(0, error);
-    if (connection != nullptr) return connection;
+bool openSpeechd(SsipClient& client, SsipClock::time_point deadline, std::string& error) {
+  collectStarters(starters());
+  const char* chosen = std::getenv("SPEECHD_ADDRESS");
+  SsipAddress address;
+  if (chosen != nullptr) {
+    if (!parseSpeechdAddress(chosen, address)) {
+      error = std::string("SPEECHD_ADDRESS is not an address: ") + chosen;
+      return false;
+    }
+    return client.open(address, deadline, error);
   }
-  return chosenAddress ? nullptr : tryOpen(1, error);
+  address = defaultSpeechdAddress();
+  if (client.open(address, deadline, error)) return true;
+  const pid_t starter = spawnService(address.path);
+  if (starter < 0) return false;
+  starters().push_back(starter);
+  while (!client.open(address, deadline, error)) {
+    if (SsipClock::now() >= deadline) return false;
+    events::waitAndPump(kRetryMs);
+    collectStarters(starters());
+  }
+  return true;
 }
 
 }  // namespace lq::sapi

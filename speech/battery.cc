@@ -71,18 +71,24 @@ bool summed(const std::vector<Battery>& batteries, long long Battery::*now,
   return true;
 }
 
+// Every battery must tell its charge, or the sum is not known: a battery
+// that gives no figure is not empty.
 int combinedPercent(const std::vector<Battery>& batteries) {
   int percent = 0;
   if (!summed(batteries, &Battery::energyNow, &Battery::energyFull, percent) &&
       !summed(batteries, &Battery::chargeNow, &Battery::chargeFull, percent)) {
     long long total = 0;
-    for (const Battery& b : batteries) total += std::max(b.capacity, 0LL);
+    for (const Battery& b : batteries) {
+      if (b.capacity < 0) return kUnknownCharge;
+      total += b.capacity;
+    }
     percent = static_cast<int>(total / static_cast<long long>(batteries.size()));
   }
   return std::clamp(percent, 0, 100);
 }
 
-// Without a mains supply in the list, the batteries' own status tells.
+// The batteries' own status, when they give one: 1 on mains, 0 off, -1
+// unknown.
 int acFromStatus(const std::vector<Battery>& batteries) {
   int ac = -1;
   for (const Battery& b : batteries) {
@@ -92,18 +98,25 @@ int acFromStatus(const std::vector<Battery>& batteries) {
   return ac;
 }
 
+bool charging(const std::vector<Battery>& batteries) {
+  return std::any_of(batteries.begin(), batteries.end(),
+                     [](const Battery& b) { return b.status == "Charging"; });
+}
+
 }  // namespace
 
 BatteryStatus readBatteryStatus(const std::string& dir) {
   BatteryStatus status;
   std::vector<Battery> batteries;
-  bool mainsListed = false;
-  bool mainsOnline = false;
+  // Only a supply that tells its state counts: some give no "online" file.
+  bool mainsOn = false;
+  bool mainsOff = false;
   for (const std::string& supply : supplies(dir)) {
     const std::string type = field(supply, "type");
     if (type == "Mains" || type == "USB") {
-      mainsListed = true;
-      mainsOnline = mainsOnline || number(supply, "online") == 1;
+      const long long online = number(supply, "online");
+      mainsOn = mainsOn || online == 1;
+      mainsOff = mainsOff || online == 0;
     } else if (type == "Battery") {
       // A mouse's or a headset's battery says "Device"; only the system's count.
       if (field(supply, "scope") == "Device" || number(supply, "present") == 0) continue;
@@ -114,13 +127,20 @@ BatteryStatus readBatteryStatus(const std::string& dir) {
   }
   status.hasBattery = !batteries.empty();
   if (status.hasBattery) status.percent = combinedPercent(batteries);
-  status.acOnline = mainsListed ? (mainsOnline ? 1 : 0) : acFromStatus(batteries);
+  // A charging battery is on mains whatever another port says.
+  if (mainsOn || charging(batteries)) {
+    status.acOnline = 1;
+  } else {
+    status.acOnline = mainsOff ? 0 : acFromStatus(batteries);
+  }
   return status;
 }
 
 void speakBattery() {
   const BatteryStatus status = readBatteryStatus(systemActionsState().powerSupplyDir);
-  if (status.hasBattery) {
+  if (status.hasBattery && status.percent == kUnknownCharge) {
+    playMessage("_CARDESC");
+  } else if (status.hasBattery) {
     speak(std::to_string(status.percent) + "%");
   } else {
     playMessage("_SEMBAT");

@@ -2,7 +2,8 @@
 // up to three supplies in a folder tree ("type", "online", "capacity",
 // "energy_now", "energy_full", "charge_now", "charge_full", "status",
 // "scope", "present", one line of input each, a blank line between
-// supplies). Whatever the files hold, the charge stays within 0-100.
+// supplies). Whatever the files hold, the charge stays within 0-100 or is
+// said to be unknown.
 #include <stdlib.h>
 
 #include <cstdint>
@@ -47,7 +48,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
   }
   const lq::speech::BatteryStatus status = lq::speech::readBatteryStatus(tree);
-  if (status.percent < 0 || status.percent > 100) std::abort();
+  const bool unknown = status.percent == lq::speech::kUnknownCharge;
+  if (!unknown && (status.percent < 0 || status.percent > 100)) std::abort();
   if (status.acOnline < -1 || status.acOnline > 1) std::abort();
   return 0;
 }

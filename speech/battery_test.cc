@@ -87,10 +87,27 @@ TEST(BatteryTest, PowerSupplyTreesGiveChargeAndMainsState) {
       {"a USB-C charger counts as mains",
        {{"ucsi-source-psy-1", {{"type", "USB\n"}, {"online", "1\n"}}}, {"BAT0", battery("70")}},
        {true, 70, 1}},
-      {"nonsense in the files",
+      {"nonsense in the files: nothing is known",
        {{"AC", {{"type", "Mains\n"}, {"online", "yes\n"}}},
         {"BAT0", {{"type", "Battery\n"}, {"capacity", "-5\n"}, {"energy_now", "x"}}}},
-       {true, 0, 0}},
+       {true, kUnknownCharge, -1}},
+      {"a battery without any figure is not empty",
+       {{"AC", kMainsOn}, {"BAT0", {{"type", "Battery\n"}, {"status", "Charging\n"}}}},
+       {true, kUnknownCharge, 1}},
+      {"one battery of two without a figure: the sum is not known",
+       {{"BAT0", battery("80")}, {"BAT1", {{"type", "Battery\n"}, {"status", "Discharging\n"}}}},
+       {true, kUnknownCharge, 0}},
+      {"mains without an online file, the laptop charging",
+       {{"AC", {{"type", "Mains\n"}}}, {"BAT0", battery("60", "Charging")}},
+       {true, 60, 1}},
+      {"mains without an online file, the laptop discharging",
+       {{"AC", {{"type", "Mains\n"}}}, {"BAT0", battery("60")}},
+       {true, 60, 0}},
+      {"a charging battery beside a USB port that is off",
+       {{"AC", {{"type", "Mains\n"}}},
+        {"ucsi-source-psy-1", {{"type", "USB\n"}, {"online", "0\n"}}},
+        {"BAT0", battery("60", "Charging")}},
+       {true, 60, 1}},
       {"a charge above full is 100", {{"BAT0", energyBattery("50", "40", "125")}}, {true, 100, 0}},
   };
   for (const Case& c : cases) {
@@ -124,6 +141,14 @@ TEST(BatteryTest, SpeaksTheChargeOrTheMissingBatteryAndTheMissingMains) {
       {"charge on battery", {{"AC", kMainsOff}, {"BAT0", battery("7")}}, "speak:7%", true},
       {"no battery on mains", {{"AC", kMainsOn}}, "_SEMBAT", false},
       {"no battery, mains unknown", {}, "_SEMBAT", false},
+      {"a charge not given, on battery",
+       {{"BAT0", {{"type", "Battery\n"}, {"status", "Discharging\n"}}}},
+       "_CARDESC",
+       true},
+      {"a charge not given, mains without an online file, charging",
+       {{"AC", {{"type", "Mains\n"}}}, {"BAT0", {{"type", "Battery\n"}, {"status", "Charging\n"}}}},
+       "_CARDESC",
+       false},
   };
   for (const Case& c : cases) {
     writeTree(root, c.supplies);
@@ -132,13 +157,13 @@ TEST(BatteryTest, SpeaksTheChargeOrTheMissingBatteryAndTheMissingMains) {
     ASSERT_FALSE(out.events.empty()) << c.name;
     EXPECT_EQ(out.events.front(), c.first) << c.name;
     // The percent sign is heard by its own sound; "_SEMENER" comes last.
-    EXPECT_EQ(std::count(out.events.begin(), out.events.end(), "_37"), c.first != "_SEMBAT")
-        << c.name;
+    const bool chargeSaid = c.first.starts_with("speak:");
+    EXPECT_EQ(std::count(out.events.begin(), out.events.end(), "_37"), chargeSaid) << c.name;
     EXPECT_EQ(std::count(out.events.begin(), out.events.end(), "_SEMENER"), c.onBattery) << c.name;
     if (c.onBattery) {
       EXPECT_EQ(out.events.back(), "_SEMENER") << c.name;
     }
-    if (c.first == "_SEMBAT") {
+    if (!chargeSaid && !c.onBattery) {
       EXPECT_EQ(out.events.size(), 1u) << c.name;
     }
   }

@@ -197,6 +197,7 @@ void startSpeechServer(SpeechState& s, int chosenRate) {
   s.serverRate = serverRate;
   s.sapiActive = serverStart(voice, serverRate, pitch, s.ttsOutputFile, type);
   s.sapiType = type;
+  logEvent("server", s.sapiActive ? "ready" : "unavailable");
 }
 
 void startDiphones() {

@@ -57,6 +57,7 @@ bool speakThroughServer(std::string& text) {
   serverFinish();
   s.sapiActive = false;
   text = fromUtf8(kServerLost) + text;
+  logEvent("speak", text);  // now for the program's own voices
   return false;
 }
 

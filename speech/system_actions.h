@@ -21,9 +21,12 @@ void resetSystemActions();
 
 // What the power supplies report. acOnline: 1 on mains power, 0 running on
 // the battery, -1 unknown.
+// The charge of batteries that do not tell it.
+constexpr int kUnknownCharge = -1;
+
 struct BatteryStatus {
   bool hasBattery = false;
-  int percent = 0;
+  int percent = 0;  // kUnknownCharge when a battery gives no figure
   int acOnline = -1;
 };
 
@@ -31,8 +34,8 @@ struct BatteryStatus {
 // (peripheral batteries such as a mouse's do not count) and the mains state.
 BatteryStatus readBatteryStatus(const std::string& dir);
 
-// Speaks the charge ("85%") or "_SEMBAT" without a battery, then "_SEMENER"
-// when running on the battery.
+// Speaks the charge ("85%"), "_CARDESC" when it is not known, or
+// "_SEMBAT" without a battery; then "_SEMENER" when running on the battery.
 void speakBattery();
 
 // The program to start and its arguments (the program itself first).

@@ -235,9 +235,9 @@ const PrivateSettingsFolder privateSettings;
 }  // namespace
 }  // namespace lq::testing
 
-// Leak checking in the sanitizer build: libspeechd keeps, through GLib, a
-// little of what a failed connection to the service allocated. That memory
-// is the libraries' own, not the suite's.
+// Leak checking in the sanitizer build: GLib, which libraries under the
+// suite load, keeps some of what it allocated for the life of the process.
+// That memory is the libraries' own, not the suite's.
 extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libglib-2.0.so\nleak:libspeechd.so\n";
+  return "leak:libglib-2.0.so\n";
 }

@@ -1,7 +1,8 @@
 #include "tts/normalise.h"
 
-#include "tts/text_file.h"
 #include "platform/letters.h"
+#include "tts/text_file.h"
+#include "tts/token_readings.h"
 
 namespace lq::tts {
 
@@ -101,8 +102,11 @@ bool isPauseMark(unsigned char c) {
   }
 }
 
-std::string normaliseText(const Abbreviations& abbreviations, std::string_view text) {
-  if (text.size() == 1) return charName(at(text, 0));
+namespace {
+
+// What the token readers left: numbers, signs, words and abbreviations, one
+// character at a time.
+std::string readCharacters(const Abbreviations& abbreviations, std::string_view text) {
   std::string out;
   size_t p = 0;
   while (p < text.size()) {
@@ -134,6 +138,14 @@ std::string normaliseText(const Abbreviations& abbreviations, std::string_view t
     }
   }
   return out;
+}
+
+}  // namespace
+
+std::string normaliseText(const Abbreviations& abbreviations, const Readings& readings,
+                          std::string_view text) {
+  if (text.size() == 1) return charName(at(text, 0));
+  return readCharacters(abbreviations, readTokens(abbreviations, readings, text));
 }
 
 }  // namespace lq::tts

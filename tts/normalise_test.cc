@@ -44,11 +44,11 @@ TEST(Normalise, TextsBecomeWords) {
       // Fifteen digits at most, then the next number.
       {"1234567890123456",
        " cento e vinte e três trilhões quatrocentos e cinqüenta e seis "
-       "bilhões setecentos e oitenta e nove milhões doze mil e trezentos e "
+       "bilhões setecentos e oitenta e nove milhões doze mil trezentos e "
        "quarenta e cinco seis "},
       {"Sr. Silva", "senhor Silva"},
       {"O Sr.", "O Sr."},
-      {"CPF", " sê pê éfe"},
+      {"CPF", " sê pê éfe "},
       {"Sr", " ésse érre"},
       {"PROF. X", "professor xis"},
       {"site.com", "site ponto com"},
@@ -61,34 +61,58 @@ TEST(Normalise, TextsBecomeWords) {
       {"3as. séries", " terceiras séries"},
       {"nº 5", "número cinco "},
       {"ah...", "ah... "},
-      {"x@y", " xis arrôba ípsilon"},
+      {"x@y", " xis arrôba ípsilon "},
       {"guarda-chuva", "guarda-chuva"},
   };
+  // Without readings the token readers leave everything to the characters.
   const Abbreviations table = sampleAbbreviations();
   for (const auto& c : cases) {
-    EXPECT_EQ(squeezed(normaliseText(table, w(c.in))), squeezed(w(c.out))) << c.in;
+    EXPECT_EQ(squeezed(normaliseText(table, Readings{}, w(c.in))), squeezed(w(c.out))) << c.in;
   }
 }
 
-TEST(Normalise, CardinalsJoinGroupsAsWritten) {
+TEST(Normalise, CardinalsAsBraziliansSayThem) {
   const struct {
     uint64_t value;
+    Gender gender;
     const char* words;
   } cases[] = {
-      {0, "zero"},
-      {21, "vinte e um"},
-      {100, "cem"},
-      {105, "cento e cinco"},
-      {1000, "mil "},
-      {2520, "dois mil e quinhentos e vinte"},
-      {1000000, "um milhão "},
-      {2300400, "dois milhões trezentos mil e quatrocentos"},
-      {999999999999999,
+      {0, Gender::kMasculine, "zero"},
+      {21, Gender::kMasculine, "vinte e um"},
+      {100, Gender::kMasculine, "cem"},
+      {105, Gender::kMasculine, "cento e cinco"},
+      {1000, Gender::kMasculine, "mil"},
+      // "e" before the last group only when it is round or under a hundred.
+      {1234, Gender::kMasculine, "mil duzentos e trinta e quatro"},
+      {1200, Gender::kMasculine, "mil e duzentos"},
+      {1005, Gender::kMasculine, "mil e cinco"},
+      {2026, Gender::kMasculine, "dois mil e vinte e seis"},
+      {2520, Gender::kMasculine, "dois mil quinhentos e vinte"},
+      {1000000, Gender::kMasculine, "um milhão"},
+      {1200000, Gender::kMasculine, "um milhão e duzentos mil"},
+      {1234000, Gender::kMasculine, "um milhão duzentos e trinta e quatro mil"},
+      {1001001, Gender::kMasculine, "um milhão mil e um"},
+      {2300400, Gender::kMasculine, "dois milhões trezentos mil e quatrocentos"},
+      {999999999999999, Gender::kMasculine,
        "novecentos e noventa e nove trilhões novecentos e noventa e nove "
        "bilhões novecentos e noventa e nove milhões novecentos e noventa e "
-       "nove mil e novecentos e noventa e nove"},
+       "nove mil novecentos e noventa e nove"},
+      {1000000000000000, Gender::kMasculine,
+       "um zero zero zero zero zero zero zero zero zero "
+       "zero zero zero zero zero zero"},
+      // The thousands and units agree with a feminine noun; the scale
+      // words of a million and up do not.
+      {1, Gender::kFeminine, "uma"},
+      {22, Gender::kFeminine, "vinte e duas"},
+      {200, Gender::kFeminine, "duzentas"},
+      {101, Gender::kFeminine, "cento e uma"},
+      {2002, Gender::kFeminine, "duas mil e duas"},
+      {2000000, Gender::kFeminine, "dois milhões"},
+      {12, Gender::kFeminine, "doze"},
   };
-  for (const auto& c : cases) EXPECT_EQ(toUtf8(cardinalWords(c.value)), c.words) << c.value;
+  for (const auto& c : cases) {
+    EXPECT_EQ(toUtf8(cardinalWords(c.value, c.gender)), c.words) << c.value;
+  }
 }
 
 TEST(Normalise, OrdinalsInBothGenders) {
@@ -96,7 +120,7 @@ TEST(Normalise, OrdinalsInBothGenders) {
   EXPECT_EQ(toUtf8(ordinalWords(2, Gender::kFeminine)), "segunda");
   EXPECT_EQ(toUtf8(ordinalWords(1001, Gender::kMasculine)), "milésimo primeiro");
   EXPECT_EQ(toUtf8(ordinalWords(310, Gender::kFeminine)), "tricentésima décima");
-  EXPECT_EQ(toUtf8(ordinalWords(2000, Gender::kFeminine)), "dois mil ");
+  EXPECT_EQ(toUtf8(ordinalWords(2000, Gender::kFeminine)), "dois mil");
   EXPECT_EQ(toUtf8(ordinalWords(0, Gender::kMasculine)), "zero");
 }
 
@@ -118,7 +142,7 @@ TEST(Normalise, NumberReadingMovesPastWhatItRead) {
   EXPECT_EQ(pos, 3u);
   pos = 6;
   EXPECT_EQ(toUtf8(readNumber(text, pos)),
-            "um milhão duzentos e trinta e quatro mil e quinhentos e sessenta e sete");
+            "um milhão duzentos e trinta e quatro mil quinhentos e sessenta e sete");
   EXPECT_EQ(text.substr(pos), ",8");
 }
 

@@ -12,6 +12,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   lq::tts::Abbreviations table;
   lq::tts::parseAbbreviations(lq::tts::splitTextLines(bytes), table);
   if (table.entries.size() > lq::tts::kMaxAbbreviations) std::abort();
-  lq::tts::normaliseText(table, bytes);
+  lq::tts::normaliseText(table, lq::tts::Readings{}, bytes);
   return 0;
 }

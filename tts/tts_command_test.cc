@@ -2,8 +2,14 @@
 // library and voice "br4".
 #include <gtest/gtest.h>
 
-#include <cmath>
+#include <signal.h>
+#include <sys/stat.h>
 
+#include <chrono>
+#include <cmath>
+#include <thread>
+
+#include "testing/child_program.h"
 #include "testing/test_support.h"
 #include "wav/wav_header.h"
 
@@ -48,6 +54,36 @@ TEST(LqfalaTts, TextBecomesSpeechInAWavFile) {
   EXPECT_GT(chunks.dataSize, 32000 / 2);
   EXPECT_LT(chunks.dataSize, 32000 * 3);
   EXPECT_EQ(size_t(chunks.dataSize), wav.size() - 44);
+}
+
+// Stopped mid-way, the program leaves a WAV file that holds what it wrote:
+// the header is brought up to date after every piece.
+TEST(LqfalaTts, AFileCutShortByAKillIsAValidWavOfWhatWasWritten) {
+  TempDir dir;
+  std::vector<std::string> args = {"--tts", "-w", "longo.wav"};
+  for (int i = 0; i < 3000; ++i) args.push_back("Uma frase comprida que se repete sem parar.");
+  lq::testing::ChildProgram p(lq::testing::binPath("lqfala"), args,
+                              {"LOQUAX_AUDIO=nulo", "XDG_CONFIG_HOME=" + dir.path()}, dir.path());
+  ASSERT_TRUE(p.started());
+  // Some seconds of speech written, well short of the whole text.
+  constexpr off_t kEnough = 44 + 32000 * 10;
+  struct stat info {};
+  for (int i = 0; i < 3000; ++i) {
+    if (stat(dir.file("longo.wav").c_str(), &info) == 0 && info.st_size >= kEnough) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ASSERT_GE(info.st_size, kEnough) << p.output();
+  kill(p.pid(), SIGKILL);
+  ASSERT_EQ(p.waitForExit(10), 128 + SIGKILL) << "it must have been stopped mid-way";
+  const Bytes wav = lq::testing::readFile(dir.file("longo.wav"));
+  lq::wav::WavChunks chunks;
+  ASSERT_TRUE(lq::wav::findWavChunks(wav.data(), wav.size(), chunks));
+  EXPECT_EQ(chunks.format.samplesPerSec, 16000u);
+  // At most the last piece (the engine reads 64000 samples at a time),
+  // written as the program was killed, may be missing from the header.
+  EXPECT_GE(size_t(chunks.dataSize), size_t(kEnough) - 44);
+  EXPECT_LE(size_t(chunks.dataSize), wav.size() - 44);
+  EXPECT_GE(size_t(chunks.dataSize) + 128000, wav.size() - 44);
 }
 
 TEST(LqfalaMbrola, AMissingFileOrNoArgumentIsReported) {

@@ -9,7 +9,8 @@ TtsTextLoad loadTtsText(const TtsTextFiles& files, TtsTextData& data,
   if (!loadRules(files.rules, data.rules) || !loadExceptions(files.exceptions, data.exceptions)) {
     return TtsTextLoad::kRulesOrExceptionsFailed;
   }
-  if (!loadAbbreviations(files.abbreviations, data.abbreviations)) {
+  if (!loadAbbreviations(files.abbreviations, data.abbreviations) ||
+      !loadReadings(files.readings, data.readings)) {
     return TtsTextLoad::kAbbreviationsFailed;
   }
   if (!loadProsody(files.prosody, data.prosody, onMessage) ||
@@ -34,8 +35,19 @@ std::string ttsTextLoadMessage(TtsTextLoad result) {
   return "";
 }
 
+namespace {
+
+std::string readingsBeside(const std::string& abbreviations) {
+  const size_t slash = abbreviations.find_last_of("/\\");
+  const size_t dot = abbreviations.find_last_of('.');
+  const bool extension = dot != std::string::npos && (slash == std::string::npos || dot > slash);
+  return (extension ? abbreviations.substr(0, dot) : abbreviations) + ".nor";
+}
+
+}  // namespace
+
 TtsTextFiles ttsTextFilesFrom(const std::array<std::string, 5>& paths) {
-  return {paths[0], paths[1], paths[2], paths[3], paths[4]};
+  return {paths[0], paths[1], paths[2], readingsBeside(paths[2]), paths[3], paths[4]};
 }
 
 void releaseTtsText(TtsTextData& data) {
@@ -45,13 +57,13 @@ void releaseTtsText(TtsTextData& data) {
 
 TtsTextFiles ttsTextFilesIn(const std::string& folder, const std::string& baseName) {
   const std::string stem = folder + "/" + baseName;
-  return {stem + ".nrl", stem + ".exc", stem + ".abr", stem + ".pro", stem + ".dfn"};
+  return {stem + ".nrl", stem + ".exc", stem + ".abr", stem + ".nor", stem + ".pro", stem + ".dfn"};
 }
 
 TtsStages runTtsStages(TtsTextData& data, std::string_view text, double durationFactor,
                        double pitchFactor) {
   TtsStages stages;
-  stages.normalised = normaliseText(data.abbreviations, text);
+  stages.normalised = normaliseText(data.abbreviations, data.readings, text);
   stages.tokens = tokenize(data.prosody, stages.normalised);
   stages.patterns = assignPatterns(data.prosody, stages.tokens);
   stages.phonemes = lettersToPhonemes(data.rules, data.exceptions, stages.patterns);

@@ -10,14 +10,17 @@
 #include "tts/dictionaries.h"
 #include "tts/phoneme_rules.h"
 #include "tts/prosody.h"
+#include "tts/readings.h"
 
 namespace lq::tts {
 
-// Full paths of the five data files.
+// Full paths of the data files: the five the engine is given, and the
+// readings of the normalisation found beside the abbreviations.
 struct TtsTextFiles {
   std::string rules;          // ".nrl"
   std::string exceptions;     // ".exc"
   std::string abbreviations;  // ".abr"
+  std::string readings;       // ".nor", beside the abbreviations
   std::string prosody;        // ".pro"
   std::string diphones;       // ".dfn"
 };
@@ -27,6 +30,7 @@ struct TtsTextData {
   PhonemeRules rules;
   Exceptions exceptions;
   Abbreviations abbreviations;
+  Readings readings;
   Prosody prosody;
   DiphoneList diphones;
   MbrolaCarry carry;
@@ -34,15 +38,16 @@ struct TtsTextData {
 
 enum class TtsTextLoad { kLoaded, kRulesOrExceptionsFailed, kAbbreviationsFailed, kProsodyFailed };
 
-// Loads in the engine's order (rules, exceptions, abbreviations, prosody,
-// diphone list) and stops at the first failure. The prosody loader's own
+// Loads in the engine's order (rules, exceptions, abbreviations with the
+// readings, prosody, diphone list) and stops at the first failure. The prosody loader's own
 // messages go to onMessage.
 TtsTextLoad loadTtsText(const TtsTextFiles& files, TtsTextData& data, const MessageSink& onMessage);
 // The engine's message for a failed load ("Erro no arquivo de prosódia", ...),
 // Windows-1252; empty for kLoaded.
 std::string ttsTextLoadMessage(TtsTextLoad result);
 // The five files in the engine's order: rules, exceptions, abbreviations,
-// prosody, diphone list.
+// prosody, diphone list; the readings take the abbreviations' name with the
+// extension ".nor".
 TtsTextFiles ttsTextFilesFrom(const std::array<std::string, 5>& paths);
 // Drops the rules and the diphone list, as the engine does at its finish.
 void releaseTtsText(TtsTextData& data);

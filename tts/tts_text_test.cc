@@ -41,6 +41,7 @@ class TtsTextTest : public ::testing::Test {
     writeText(files_.rules, sampleRules());
     writeText(files_.exceptions, "LIMA=LIMMA\n");
     writeText(files_.abbreviations, "sr = senhor\ndra = doutora\n");
+    writeText(files_.readings, "[UNIDADES]\nkg = quilo, quilos\n");
     writeText(files_.prosody,
               "[DURAÇÃO]\na=80\nb=60\n_.=300\n_?=300\n_,=150\n__=50\n[CHAVES]\no=AR\n"
               "[PROSÓDIA]\nHERTZ=100\nTABHERTZ=50,60,70,80,90,100,110,120,130,140\n"
@@ -75,6 +76,8 @@ TEST_F(TtsTextTest, EachMissingFileFailsWithTheEnginesMessage) {
        "Erro na base de dados de português"},
       {&TtsTextFiles::abbreviations, TtsTextLoad::kAbbreviationsFailed,
        "Erro no arquivo de abreviaturas"},
+      {&TtsTextFiles::readings, TtsTextLoad::kAbbreviationsFailed,
+       "Erro no arquivo de abreviaturas"},
       {&TtsTextFiles::prosody, TtsTextLoad::kProsodyFailed, "Erro no arquivo de prosódia"},
       {&TtsTextFiles::diphones, TtsTextLoad::kProsodyFailed, "Erro no arquivo de prosódia"},
   };
@@ -97,8 +100,10 @@ TEST_F(TtsTextTest, EachMissingFileFailsWithTheEnginesMessage) {
 TEST_F(TtsTextTest, FilesInTheEnginesOrderAndRelease) {
   const TtsTextFiles files = ttsTextFilesFrom(
       {files_.rules, files_.exceptions, files_.abbreviations, files_.prosody, files_.diphones});
+  EXPECT_EQ(files.readings, files_.readings);  // found beside the abbreviations
   ASSERT_EQ(loadTtsText(files, data_, [](std::string_view) {}), TtsTextLoad::kLoaded);
   EXPECT_TRUE(stages("casa").starts_with("== normalised\ncasa\n"));
+  EXPECT_TRUE(stages("2 kg").starts_with("== normalised\n dois quilos \n"));
   EXPECT_FALSE(data_.diphones.diphones.empty());
   releaseTtsText(data_);
   EXPECT_TRUE(data_.diphones.diphones.empty());
@@ -149,7 +154,7 @@ TEST_F(TtsTextTest, SentencesNormalisedAndTokenized) {
   } cases[] = {
       {"Que bom!", "[--] [XX]Que [XX]bom [!!]! [--]"},
       {"Custa 1.250,50",
-       "[--] [XX]Custa [XX]mil [XX]e [XX]duzentos [XX]e [XX]cinq\xC3\xBC"
+       "[--] [XX]Custa [XX]mil [XX]duzentos [XX]e [XX]cinq\xC3\xBC"
        "enta "
        "[XX]v\xC3\xAD"
        "rgula [XX]cinq\xC3\xBC"

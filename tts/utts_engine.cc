@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+
 #include "platform/fd_io.h"
 #include "platform/text_encoding.h"
 #include "speech/tts_config.h"
@@ -47,7 +49,7 @@ std::string findVoice() {
   return folder + "dovazuze/br4";
 }
 
-// Step 10 of a start: the output file with its header of unknown size.
+// Step 10 of a start: the output file, with the header of an empty one.
 bool openOutputFile(EngineState& s) {
   s.outputFd = open(toUtf8(s.outputName).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (s.outputFd < 0) return false;
@@ -63,21 +65,25 @@ bool openOutputFile(EngineState& s) {
   return true;
 }
 
-// The final sizes written over the header of the output file.
 void completeOutputFile(EngineState& s) {
   if (s.outputFd < 0) return;
-  struct stat info {};
-  if (fstat(s.outputFd, &info) == 0 && info.st_size >= off_t(wav::kHeaderSize)) {
-    uint8_t header[wav::kHeaderSize];
-    wav::buildWavHeader(header, kEngineRate, 16, 1,
-                        static_cast<int32_t>(info.st_size - off_t(wav::kHeaderSize)));
-    if (lseek(s.outputFd, 0, SEEK_SET) == 0) writeFully(s.outputFd, header, sizeof header);
-  }
+  refreshOutputHeader(s);
   close(s.outputFd);
   s.outputFd = -1;
 }
 
 }  // namespace
+
+bool refreshOutputHeader(EngineState& s) {
+  struct stat info {};
+  if (s.outputFd < 0 || fstat(s.outputFd, &info) != 0 || info.st_size < off_t(wav::kHeaderSize))
+    return false;
+  // The header is built from a signed 32-bit size.
+  const off_t data = std::min<off_t>(info.st_size - off_t(wav::kHeaderSize), 0x7FFFFFFF - 44);
+  uint8_t header[wav::kHeaderSize];
+  wav::buildWavHeader(header, kEngineRate, 16, 1, static_cast<int32_t>(data));
+  return pwrite(s.outputFd, header, sizeof header, 0) == static_cast<ssize_t>(sizeof header);
+}
 
 EngineState& engineState() {
   static EngineState state = [] {

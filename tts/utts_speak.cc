@@ -46,7 +46,7 @@ void queue(EngineState& s, const uint8_t* bytes, size_t n) {
 // queued first; a read longer than that goes out in pieces of its own.
 bool deliver(EngineState& s, size_t n) {
   const auto* bytes = reinterpret_cast<const uint8_t*>(s.readBuffer.data());
-  if (s.fileMode) return writeFully(s.outputFd, bytes, n);
+  if (s.fileMode) return writeFully(s.outputFd, bytes, n) && refreshOutputHeader(s);
   if (s.queued > 0 && s.queued + n >= kPlayPiece) playQueued(s);
   while (n >= kPlayPiece) {
     queue(s, bytes, kPlayPiece - 2);

@@ -26,6 +26,10 @@ struct EngineState {
 };
 
 EngineState& engineState();
+// Writes the size of the samples in the output file into its header: done
+// after every piece, so that a program stopped mid-way leaves a WAV file
+// that holds what was written. False when the file refused it.
+bool refreshOutputHeader(EngineState& s);
 EngineSound& engineSound();
 // Closes MBROLA, reloads the library and reinitialises it with the voice.
 void recoverMbrola();
