@@ -8,6 +8,13 @@ namespace lq::tts {
 
 namespace {
 
+// A full stop before one of these ends a sentence or an abbreviation; read
+// from a file or standard input, a sentence ends at a line break as often
+// as at a blank.
+bool isBlankOrLineEnd(unsigned char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
 bool isDigit(unsigned char c) {
   return c >= '0' && c <= '9';
 }
@@ -65,7 +72,7 @@ void appendWord(const Abbreviations& abbreviations, std::string_view text, size_
     ++pos;
     return;
   }
-  if (at(text, pos) == '.' && at(text, pos + 1) == ' ') {
+  if (at(text, pos) == '.' && isBlankOrLineEnd(at(text, pos + 1))) {
     const std::string expansion = lookupAbbreviation(abbreviations, word);
     if (!expansion.empty()) {
       out += expansion;
@@ -124,13 +131,14 @@ std::string readCharacters(const Abbreviations& abbreviations, std::string_view 
     } else if (text.substr(p).starts_with("...")) {
       out += "... ";
       p += 3;
-    } else if (c == '.' && p + 1 < text.size() && at(text, p + 1) != ' ') {
+    } else if (c == '.' && p + 1 < text.size() && !isBlankOrLineEnd(at(text, p + 1))) {
       out += " ponto ";
       ++p;
     } else if (c == ' ' || isPauseMark(c)) {
       out += static_cast<char>(c);
       ++p;
     } else if (c == '\t' || c == '\n' || c == '\r') {
+      out += ' ';  // a line break parts words as a blank does
       ++p;
     } else {
       out += " " + charName(c) + " ";

@@ -53,7 +53,10 @@ TEST(Normalise, TextsBecomeWords) {
       {"PROF. X", "professor xis"},
       {"site.com", "site ponto com"},
       {"fim.", "fim."},
-      {"ai\tbo\nca\r", "aiboca"},
+      // A line break parts words, and a full stop before it ends a sentence
+      // (or an abbreviation) as before a blank.
+      {"ai\tbo\nca\r", "ai bo ca "},
+      {"Um.\nDois.\r\nSr.\nX", "Um. Dois. senhor xis"},
       {"a\x01z", "a zê"},
       {"1º e 2ª", " primeiro e segunda "},
       {"23º", " vigésimo terceiro "},
