@@ -35,7 +35,8 @@ constexpr auto kListWithin = std::chrono::seconds(3);
 // ended it this long plus the time it takes at the slowest rate, without a
 // word in between, is taken as lost (it cannot open its sound device, for
 // one): the user must not be left in silence.
-constexpr auto kStalled = std::chrono::seconds(3);
+constexpr auto kStalled = std::chrono::milliseconds(3000);
+std::chrono::milliseconds stallLimit = kStalled;
 constexpr auto kSlowestPerCharacter = std::chrono::milliseconds(200);
 constexpr int kNoticeBegin = 701;
 constexpr int kNoticeEnd = 702;
@@ -184,7 +185,7 @@ bool SpeechdBridge::stalled() {
   if (lost_ || unanswered_.empty()) return lost_;
   const Clock::time_point now = Clock::now();
   for (const auto& [message, said] : unanswered_) {
-    const Clock::duration allowed = said.begun ? kStalled + said.length : kStalled;
+    const Clock::duration allowed = said.begun ? stallLimit + said.length : stallLimit;
     if (now - std::max(said.at, lastNotice_) > allowed) lost_ = true;
   }
   if (lost_) markLost();
@@ -268,6 +269,10 @@ bool speechdVoices(std::vector<std::string>& names, std::string& error) {
 
 const SpeechdNotifications& speechdNotifications() {
   return notifications();
+}
+
+void setSpeechdStallLimit(std::chrono::milliseconds limit) {
+  stallLimit = limit.count() > 0 ? limit : kStalled;
 }
 
 }  // namespace lq::sapi

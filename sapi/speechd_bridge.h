@@ -16,6 +16,7 @@
 // its own voices). It is tried again only when speech is started again.
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -49,5 +50,10 @@ struct SpeechdNotifications {
   int cancelled = 0;
 };
 const SpeechdNotifications& speechdNotifications();
+
+// How long a text may go without a word from the service before the service
+// counts as lost (3 s; nothing or a negative value gives that back). Tests
+// of a lost service shorten it.
+void setSpeechdStallLimit(std::chrono::milliseconds limit);
 
 }  // namespace lq::sapi

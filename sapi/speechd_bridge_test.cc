@@ -99,6 +99,7 @@ class SpeechdBridgeTest : public ::testing::Test {
     hadAddress = address != nullptr;
   }
   void TearDown() override {
+    setSpeechdStallLimit({});
     serverFinish();
     service.reset();
     resetServerSwitch();
@@ -186,6 +187,7 @@ TEST_F(SpeechdBridgeTest, AnOutputFileOrAnAbsentServiceFailsTheStartQuickly) {
 
 TEST_F(SpeechdBridgeTest, AServiceThatNeverEndsIsGivenUp) {
   useService("pulse");  // no sound server: the module cannot open its device
+  setSpeechdStallLimit(std::chrono::milliseconds(1000));
   ASSERT_TRUE(serverStart(0, 0, 0, "", kSpeechDispatcherType));
   ASSERT_TRUE(serverSpeak("oi?"));
   EXPECT_TRUE(serverBusy(0));
