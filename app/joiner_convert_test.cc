@@ -11,14 +11,6 @@ namespace {
 
 using wav::SampleFormat;
 
-Bytes converted(const SampleFormat& from, const SampleFormat& to, const Bytes& samples) {
-  wav::PcmConverter converter(from, to);
-  Bytes out;
-  converter.convert(samples.data(), samples.size(), out);
-  converter.finish(out);
-  return out;
-}
-
 class ConvertTest : public JoinerTest {
  protected:
   lq::testing::RunResult join(const std::vector<std::string>& args, const std::string& input) {
@@ -57,7 +49,7 @@ TEST_F(ConvertTest, WithTheOptionEveryFileJoinsInTheFirstFilesFormat) {
   for (const auto& f : files) {
     const Bytes samples = lq::testing::sineSamples(f.format, f.format.rate / 2, 440, 0.4);
     putWav(f.name, f.format, samples);
-    const Bytes part = converted(f.format, first, samples);
+    const Bytes part = wav::convertWhole(f.format, first, samples);
     expected.insert(expected.end(), part.begin(), part.end());
     input += std::string(f.name) + "\n";
   }
@@ -118,7 +110,7 @@ TEST_F(ConvertTest, ADamagedFileIsConvertedAsFarAsItGoes) {
   EXPECT_NE(r.output.find("Arquivo original danificado\nOk"), std::string::npos) << r.output;
   const Bytes held(samples.begin(), samples.begin() + 1600);
   EXPECT_EQ(headerOf(get("saida.WAV")).dataSize,
-            1600u + converted(other, {8000, 1, 16}, held).size());
+            1600u + wav::convertWhole(other, {8000, 1, 16}, held).size());
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 
 #include "app/joiner.h"
 #include "app/joiner_fixture.h"
+#include "app/joiner_test_support.h"
 #include "testing/test_support.h"
 #include "testing/tmux_session.h"
 
@@ -52,16 +53,7 @@ class JoinerKeysTest : public JoinerTest {
   std::string log() const { return dir.file("fala.log"); }
 
   std::unique_ptr<lq::testing::TmuxSession> start() {
-    auto p = std::make_unique<lq::testing::TmuxSession>(
-        "sndmerge", dir.path(), config.path(), 90, 30, std::vector<std::string>{},
-        std::vector<std::string>{"LOQUAX_LOG=" + log()});
-    EXPECT_TRUE(p->waitForText("Informe o nome do arquivo WAV de destino")) << p->screen();
-    p->literal("saida");
-    p->typeKey("Enter");
-    EXPECT_TRUE(p->waitForText("Nome do diretório que contém os arquivos")) << p->screen();
-    p->typeKey("Enter");
-    EXPECT_TRUE(p->waitForText("Nome do arquivo a juntar:")) << p->screen();
-    return p;
+    return sndmergeAtFilePrompt(dir.path(), config.path(), {"LOQUAX_LOG=" + log()});
   }
 
   lq::testing::TempDir config;

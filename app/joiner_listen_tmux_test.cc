@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/joiner_fixture.h"
+#include "app/joiner_test_support.h"
 #include "testing/pcm_signals.h"
 #include "testing/tmux_session.h"
 #include "wav/pcm_convert.h"
@@ -31,14 +32,6 @@ lq::testing::WavContents capturedIn(const std::string& folder, const SampleForma
   return {};
 }
 
-Bytes converted(const SampleFormat& from, const SampleFormat& to, const Bytes& samples) {
-  wav::PcmConverter converter(from, to);
-  Bytes out;
-  converter.convert(samples.data(), samples.size(), out);
-  converter.finish(out);
-  return out;
-}
-
 class ListenTerminalTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -47,15 +40,7 @@ class ListenTerminalTest : public ::testing::Test {
   // Starts sndmerge on the destination "saida" in the work folder, up to
   // the first file prompt.
   std::unique_ptr<TmuxSession> start(const std::vector<std::string>& env) {
-    auto p = std::make_unique<TmuxSession>("sndmerge", work.path(), config.path(), 90, 30,
-                                           std::vector<std::string>{}, env);
-    EXPECT_TRUE(p->waitForText("Informe o nome do arquivo WAV de destino")) << p->screen();
-    p->literal("saida");
-    p->typeKey("Enter");
-    EXPECT_TRUE(p->waitForText("Nome do diretório que contém os arquivos")) << p->screen();
-    p->typeKey("Enter");
-    EXPECT_TRUE(p->waitForText("Nome do arquivo a juntar:")) << p->screen();
-    return p;
+    return sndmergeAtFilePrompt(work.path(), config.path(), env);
   }
   void put(const std::string& name, const SampleFormat& f, const Bytes& samples) {
     lq::testing::writeFile(work.file(name), lq::testing::wavOf(f, samples));
@@ -79,7 +64,7 @@ TEST_F(ListenTerminalTest, F3PlaysTheFileConvertedAndLeavesTheNameAsItWas) {
 
   p->literal("alto.wav");
   p->typeKey("F3");
-  const Bytes highHeard = converted(high, {48000, 2, 16}, highSamples);
+  const Bytes highHeard = wav::convertWhole(high, {48000, 2, 16}, highSamples);
   ASSERT_TRUE(p->waitUntil([&] {
     return capturedIn(capture.path(), {48000, 2, 16}).samples.size() >= highHeard.size();
   })) << readText(log);
@@ -95,7 +80,7 @@ TEST_F(ListenTerminalTest, F3PlaysTheFileConvertedAndLeavesTheNameAsItWas) {
   p->typeKey("Down");
   ASSERT_TRUE(p->waitForText(" baixo.wav")) << p->screen();
   p->typeKey("F3");
-  const Bytes lowHeard = converted(low, {48000, 1, 16}, lowSamples);
+  const Bytes lowHeard = wav::convertWhole(low, {48000, 1, 16}, lowSamples);
   ASSERT_TRUE(p->waitUntil([&] {
     return capturedIn(capture.path(), {48000, 1, 16}).samples.size() >= lowHeard.size();
   })) << readText(log);
@@ -180,7 +165,7 @@ TEST_F(ListenTerminalTest, AnIncompatibleFileIsConvertedWhenTheUserSaysSo) {
   ASSERT_TRUE(p->waitForEnd()) << p->screen();
   const Bytes out = lq::testing::readFile(work.file("saida.WAV"));
   EXPECT_EQ(headerOf(out).format.samplesPerSec, 22050u);
-  EXPECT_EQ(dataOf(out), concat({firstSamples, converted(other, first, otherSamples)}));
+  EXPECT_EQ(dataOf(out), concat({firstSamples, wav::convertWhole(other, first, otherSamples)}));
 }
 
 }  // namespace

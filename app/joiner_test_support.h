@@ -8,10 +8,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "testing/test_support.h"
+#include "testing/tmux_session.h"
 
 namespace lq::joiner {
 
@@ -91,5 +93,20 @@ class PipedJoiner {
   int output_ = -1;
   std::string seen_;
 };
+
+// sndmerge in tmux (90 x 30), answered up to its first file prompt: the
+// destination "saida" and the sources in folder.
+inline std::unique_ptr<lq::testing::TmuxSession> sndmergeAtFilePrompt(
+    const std::string& folder, const std::string& config, const std::vector<std::string>& env) {
+  auto p = std::make_unique<lq::testing::TmuxSession>("sndmerge", folder, config, 90, 30,
+                                                      std::vector<std::string>{}, env);
+  EXPECT_TRUE(p->waitForText("Informe o nome do arquivo WAV de destino")) << p->screen();
+  p->literal("saida");
+  p->typeKey("Enter");
+  EXPECT_TRUE(p->waitForText("Nome do diretório que contém os arquivos")) << p->screen();
+  p->typeKey("Enter");
+  EXPECT_TRUE(p->waitForText("Nome do arquivo a juntar:")) << p->screen();
+  return p;
+}
 
 }  // namespace lq::joiner

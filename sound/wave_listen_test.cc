@@ -68,10 +68,7 @@ TEST_F(ListenTest, TheDeviceGetsTheFileConvertedInWholeBuffers) {
         listen(std::string(c.name) + ".wav", lq::testing::wavOf(c.format, samples, c.extensible)),
         ListenEnd::kPlayed);
     const SampleFormat heard = listeningFormat(c.format);
-    wav::PcmConverter converter(c.format, heard);
-    Bytes expected;
-    converter.convert(samples.data(), samples.size(), expected);
-    converter.finish(expected);
+    const Bytes expected = wav::convertWhole(c.format, heard, samples);
 
     for (const auto& e : log->events) {
       if (e.kind == "open") {

@@ -216,4 +216,14 @@ void PcmConverter::finish(std::vector<uint8_t>& out) {
   if (resampler_) resampleAndEncode(nullptr, 0, out, true);
 }
 
+std::vector<uint8_t> convertWhole(const SampleFormat& from, const SampleFormat& to,
+                                  const std::vector<uint8_t>& input, uint64_t* clipped) {
+  PcmConverter converter(from, to);
+  std::vector<uint8_t> out;
+  converter.convert(input.data(), input.size(), out);
+  converter.finish(out);
+  if (clipped) *clipped = converter.clipped();
+  return out;
+}
+
 }  // namespace lq::wav

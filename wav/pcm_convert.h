@@ -82,4 +82,9 @@ class PcmConverter {
   std::vector<float> resampled_;
 };
 
+// A whole buffer converted at once (convert, then finish); the clipped
+// samples are counted into clipped when it is given.
+std::vector<uint8_t> convertWhole(const SampleFormat& from, const SampleFormat& to,
+                                  const std::vector<uint8_t>& input, uint64_t* clipped = nullptr);
+
 }  // namespace lq::wav

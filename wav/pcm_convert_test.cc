@@ -14,13 +14,8 @@ using lq::testing::Bytes;
 
 Bytes convertAll(const SampleFormat& from, const SampleFormat& to, const Bytes& in,
                  uint64_t* clipped = nullptr) {
-  PcmConverter converter(from, to);
-  EXPECT_TRUE(converter.ready());
-  Bytes out;
-  converter.convert(in.data(), in.size(), out);
-  converter.finish(out);
-  if (clipped) *clipped = converter.clipped();
-  return out;
+  EXPECT_TRUE(PcmConverter(from, to).ready());
+  return convertWhole(from, to, in, clipped);
 }
 
 // One sample in, one sample out: rounding to the nearest step (half up),
