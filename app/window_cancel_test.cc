@@ -61,6 +61,18 @@ class WindowCancelTest : public ::testing::Test {
     tool.waitForExit(kCeiling);
     return tool.output();
   }
+  // The program's window once it is shown: the prompt may be spoken a
+  // moment before the window is mapped.
+  std::string visibleWindowOf(ChildProgram& p) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(kCeiling);
+    while (std::chrono::steady_clock::now() < end) {
+      const std::string found =
+          xdotool({"search", "--onlyvisible", "--pid", std::to_string(p.pid())});
+      if (!found.empty()) return found.substr(0, found.find('\n'));
+      p.waitForOutput("\x01", 0.1);
+    }
+    return {};
+  }
   std::string logText() const {
     const testing::Bytes bytes = testing::readFile(work_.file("eventos.log"));
     return std::string(bytes.begin(), bytes.end());
@@ -86,8 +98,7 @@ TEST_F(WindowCancelTest, CtrlBreakMidJoinEndsCancelledWithAValidDestination) {
                   "LOQUAX_LOG=" + work_.file("eventos.log")},
                  work_.path());
   ASSERT_TRUE(waitForLog(p, "speak Informe o nome do arquivo WAV de destino")) << p.output();
-  std::string window = xdotool({"search", "--onlyvisible", "--pid", std::to_string(p.pid())});
-  window = window.substr(0, window.find('\n'));
+  const std::string window = visibleWindowOf(p);
   ASSERT_FALSE(window.empty()) << p.output();
   xdotool({"windowfocus", "--sync", window});
   xdotool({"type", "saida"});

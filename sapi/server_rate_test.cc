@@ -4,6 +4,8 @@
 // server rate of the settings file.
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include <cstdlib>
 #include <string>
 
@@ -58,7 +60,11 @@ class ServerRateTest : public ::testing::Test {
     const std::string capture = home.file(name + ".wav");
     sound::selectWaveDevice("arquivo:" + capture);
     speech::speak(kSentence);
-    while (speech::isSpeaking()) sound::waitMs(10);
+    // The capture takes sound at once; the ceiling only keeps a fault from
+    // hanging the suite.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (speech::isSpeaking() && std::chrono::steady_clock::now() < end) sound::waitMs(10);
+    EXPECT_FALSE(speech::isSpeaking());
     sound::selectWaveDevice("nulo");  // closes the capture, its header written
     wav::PcmFormat format;
     int32_t dataSize = 0, dataOffset = 0;

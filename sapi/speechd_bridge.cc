@@ -22,21 +22,19 @@ constexpr int kNormalWordsPerMinute = 175;
 constexpr int kNormalHertz = 120;
 constexpr const char* kLanguage = "pt-BR";
 using Clock = SsipClock;
-// A start, connection and settings together, has this long: the first
-// prompt must be heard within a second, from the program's own voices when
-// the service is not there in time.
-constexpr auto kStartWithin = std::chrono::milliseconds(600);
 // A command mid-run (a text, a cancel) waits this long for its answer: a
 // key must be answered within a second whatever the service does.
 constexpr auto kAnswerWithin = std::chrono::milliseconds(500);
 // Listing the voices for a person at the command line may take longer.
 constexpr auto kListWithin = std::chrono::seconds(3);
-// A service that has not begun a text this long after it was said, or not
-// ended it this long plus the time it takes at the slowest rate, without a
-// word in between, is taken as lost (it cannot open its sound device, for
-// one): the user must not be left in silence.
-constexpr auto kStalled = std::chrono::milliseconds(3000);
-std::chrono::milliseconds stallLimit = kStalled;
+// A start, connection and settings together, has limits.start (600 ms):
+// the first prompt must be heard within a second, from the program's own
+// voices when the service is not there in time. A service that has not
+// begun a text limits.stall (3 s) after it was said, or not ended it that
+// long plus the time it takes at the slowest rate, without a word in
+// between, is taken as lost (it cannot open its sound device, for one):
+// the user must not be left in silence.
+SpeechdLimits limits;
 constexpr auto kSlowestPerCharacter = std::chrono::milliseconds(200);
 constexpr int kNoticeBegin = 701;
 constexpr int kNoticeEnd = 702;
@@ -111,7 +109,7 @@ class SpeechdBridge : public ServerBridge {
 bool SpeechdBridge::start(int voice, int rate, int pitch, const std::string& outputFile) {
   finish();
   if (!outputFile.empty()) return false;
-  const Clock::time_point deadline = Clock::now() + kStartWithin;
+  const Clock::time_point deadline = Clock::now() + limits.start;
   std::string error;
   if (!openSpeechd(client_, deadline, error)) return false;
   notifications() = {};
@@ -185,7 +183,7 @@ bool SpeechdBridge::stalled() {
   if (lost_ || unanswered_.empty()) return lost_;
   const Clock::time_point now = Clock::now();
   for (const auto& [message, said] : unanswered_) {
-    const Clock::duration allowed = said.begun ? stallLimit + said.length : stallLimit;
+    const Clock::duration allowed = said.begun ? limits.stall + said.length : limits.stall;
     if (now - std::max(said.at, lastNotice_) > allowed) lost_ = true;
   }
   if (lost_) markLost();
@@ -271,8 +269,8 @@ const SpeechdNotifications& speechdNotifications() {
   return notifications();
 }
 
-void setSpeechdStallLimit(std::chrono::milliseconds limit) {
-  stallLimit = limit.count() > 0 ? limit : kStalled;
+void setSpeechdLimits(const SpeechdLimits& given) {
+  limits = given;
 }
 
 }  // namespace lq::sapi

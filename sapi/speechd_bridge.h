@@ -51,9 +51,15 @@ struct SpeechdNotifications {
 };
 const SpeechdNotifications& speechdNotifications();
 
-// How long a text may go without a word from the service before the service
-// counts as lost (3 s; nothing or a negative value gives that back). Tests
-// of a lost service shorten it.
-void setSpeechdStallLimit(std::chrono::milliseconds limit);
+// How long a start (connection and settings) may take before the program's
+// own voices speak instead, and how long a text may go without a word from
+// the service before the service counts as lost. Tests against a real
+// service on a loaded machine lengthen the start; tests of a lost service
+// shorten the stall. SpeechdLimits{} gives the program's own back.
+struct SpeechdLimits {
+  std::chrono::milliseconds start{600};
+  std::chrono::milliseconds stall{3000};
+};
+void setSpeechdLimits(const SpeechdLimits& limits);
 
 }  // namespace lq::sapi

@@ -97,9 +97,12 @@ class SpeechdBridgeTest : public ::testing::Test {
     const char* address = std::getenv("SPEECHD_ADDRESS");
     savedAddress = address ? address : "";
     hadAddress = address != nullptr;
+    // A real service started beside a loaded build may take seconds to
+    // answer; the program's own 600 ms are measured by hostile_bench.
+    setSpeechdLimits({std::chrono::seconds(10), std::chrono::seconds(3)});
   }
   void TearDown() override {
-    setSpeechdStallLimit({});
+    setSpeechdLimits({});
     serverFinish();
     service.reset();
     resetServerSwitch();
@@ -187,7 +190,7 @@ TEST_F(SpeechdBridgeTest, AnOutputFileOrAnAbsentServiceFailsTheStartQuickly) {
 
 TEST_F(SpeechdBridgeTest, AServiceThatNeverEndsIsGivenUp) {
   useService("pulse");  // no sound server: the module cannot open its device
-  setSpeechdStallLimit(std::chrono::milliseconds(1000));
+  setSpeechdLimits({std::chrono::seconds(10), std::chrono::seconds(1)});
   ASSERT_TRUE(serverStart(0, 0, 0, "", kSpeechDispatcherType));
   ASSERT_TRUE(serverSpeak("oi?"));
   EXPECT_TRUE(serverBusy(0));

@@ -85,7 +85,9 @@ lq_say() {
   echo "$1" >&2
   command -v espeak-ng >/dev/null 2>&1 || return 0
   lq_say_wait
-  espeak-ng -v pt-br "$1" >/dev/null 2>&1 &
+  # A sentence takes seconds; a sound device that blocks must not hold the
+  # build or the start of the program.
+  timeout 20 espeak-ng -v pt-br "$1" >/dev/null 2>&1 &
   LQ_SAY_PID=$!
 }
 

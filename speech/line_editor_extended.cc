@@ -16,9 +16,10 @@ namespace lq::speech::editor {
 using namespace keys;
 namespace {
 
-constexpr unsigned char kPaste = 254;
-constexpr unsigned char kCopy = 255;
-constexpr unsigned char kAltF1Result = 104;
+constexpr unsigned char kPaste = kShiftInsert;
+constexpr unsigned char kCopy = kCtrlInsert;
+// What the editor answers for F1 with Alt: the code Ctrl+F11 has.
+constexpr unsigned char kAltF1Result = kCtrlF11;
 
 void left(FieldEdit& f) {
   if (f.pos > 1) {

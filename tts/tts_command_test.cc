@@ -81,7 +81,7 @@ TEST(LqfalaTts, AFileCutShortByAKillIsAValidWavOfWhatWasWritten) {
   EXPECT_EQ(chunks.format.samplesPerSec, 16000u);
   // At most the last piece (the engine reads 64000 samples at a time),
   // written as the program was killed, may be missing from the header.
-  EXPECT_GE(size_t(chunks.dataSize), size_t(kEnough) - 44);
+  EXPECT_GE(size_t(chunks.dataSize) + 128000, size_t(kEnough) - 44);
   EXPECT_LE(size_t(chunks.dataSize), wav.size() - 44);
   EXPECT_GE(size_t(chunks.dataSize) + 128000, wav.size() - 44);
 }
