@@ -18,6 +18,7 @@
 #include "speech/speech.h"
 #include "speech/spoken_io.h"
 #include "wav/wav_words.h"
+#include "platform/letters.h"
 
 namespace lq::joiner {
 namespace {
@@ -80,7 +81,7 @@ void sayFormatDifference(const wav::PcmFormat& format) {
   first.bitsPerSample = join.bitsPerSample;
   std::string words = wav::formatDifference(format, first);
   if (words.empty()) return;
-  words[0] = static_cast<char>(words[0] - 32);  // "Este tem ..."
+  words[0] = static_cast<char>(upperLatin1(static_cast<unsigned char>(words[0])));  // "Este"
   speech::writeLnSpoken(words);
 }
 

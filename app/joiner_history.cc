@@ -10,6 +10,7 @@
 #include "platform/text_encoding.h"
 #include "speech/speech.h"
 #include "wav/wav_words.h"
+#include "platform/letters.h"
 
 namespace lq::joiner {
 namespace {
@@ -27,7 +28,7 @@ bool cutDestination(uint32_t bytes) {
 }
 
 std::string capitalized(std::string text) {
-  if (!text.empty() && text[0] >= 'a' && text[0] <= 'z') text[0] = static_cast<char>(text[0] - 32);
+  if (!text.empty()) text[0] = static_cast<char>(upperAscii(static_cast<unsigned char>(text[0])));
   return text;
 }
 

@@ -4,6 +4,7 @@
 #include "files/file_chooser.h"
 #include "files/os_names.h"
 #include "speech/speech.h"
+#include "platform/text_encoding.h"
 
 namespace lq::files {
 namespace {
@@ -37,12 +38,12 @@ bool listenActionSet() {
 }
 
 void listenToTyped(const std::string& typed) {
-  const size_t first = typed.find_first_not_of(' ');
-  if (first == std::string::npos) {
+  const std::string_view name = trimBlanks(typed);
+  if (name.empty()) {
     speech::playBeep();
     return;
   }
-  listen(osFileName(typed.substr(first, typed.find_last_not_of(' ') - first + 1)));
+  listen(osFileName(std::string(name)));
 }
 
 void listenToListed(const std::string& osName) {

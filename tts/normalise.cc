@@ -8,17 +8,6 @@ namespace lq::tts {
 
 namespace {
 
-// A full stop before one of these ends a sentence or an abbreviation; read
-// from a file or standard input, a sentence ends at a line break as often
-// as at a blank.
-bool isBlankOrLineEnd(unsigned char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\r';
-}
-
-bool isDigit(unsigned char c) {
-  return c >= '0' && c <= '9';
-}
-
 unsigned char at(std::string_view text, size_t i) {
   return i < text.size() ? static_cast<unsigned char>(text[i]) : 0;
 }
@@ -56,7 +45,7 @@ std::string readWord(const Abbreviations& abbreviations, std::string_view text, 
 
 void appendNumber(std::string_view text, size_t& pos, std::string& out) {
   out += " " + readNumber(text, pos) + " ";
-  while ((at(text, pos) == ',' || at(text, pos) == '.') && isDigit(at(text, pos + 1))) {
+  while ((at(text, pos) == ',' || at(text, pos) == '.') && isDigitChar(at(text, pos + 1))) {
     out += at(text, pos) == ',' ? "v\xEDrgula " : "ponto ";
     ++pos;
     out += readNumber(text, pos) + " ";
@@ -121,10 +110,10 @@ std::string readCharacters(const Abbreviations& abbreviations, std::string_view 
     if (p > 0 && at(text, p - 1) == ' ' && c == '-' && at(text, p + 1) == ' ') {
       out += ",";
       ++p;
-    } else if (c == '-' && isDigit(at(text, p + 1))) {
+    } else if (c == '-' && isDigitChar(at(text, p + 1))) {
       out += "menos ";
       ++p;
-    } else if (isDigit(c)) {
+    } else if (isDigitChar(c)) {
       appendNumber(text, p, out);
     } else if (isTextLetter(c)) {
       appendWord(abbreviations, text, p, out);

@@ -9,10 +9,6 @@ namespace lq::tts {
 
 namespace {
 
-bool isBlank(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\r';
-}
-
 // Marks that open or close a token without being part of it.
 bool isLeadMark(char c) {
   return std::strchr("([\"'", c) != nullptr && c != '\0';
@@ -42,6 +38,10 @@ bool thousandsGroupAt(std::string_view text, size_t p) {
 
 }  // namespace
 
+bool isBlankOrLineEnd(unsigned char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
 bool isDigitChar(unsigned char c) {
   return c >= '0' && c <= '9';
 }
@@ -55,9 +55,9 @@ std::vector<Chunk> splitChunks(std::string_view text) {
   size_t p = 0;
   while (p < text.size()) {
     const size_t start = p;
-    while (p < text.size() && !isBlank(text[p])) ++p;
+    while (p < text.size() && !isBlankOrLineEnd(text[p])) ++p;
     const size_t pieceEnd = p;
-    while (p < text.size() && isBlank(text[p])) ++p;
+    while (p < text.size() && isBlankOrLineEnd(text[p])) ++p;
     chunks.push_back(
         chunkOf(text.substr(start, pieceEnd - start), text.substr(pieceEnd, p - pieceEnd)));
   }

@@ -79,6 +79,9 @@ std::string spelled(std::string_view letters);
 // readings list ("ONU", "PROCON"; not "IBGE").
 bool isSayable(const Readings& readings, std::string_view upper);
 bool isDigitChar(unsigned char c);
+// What parts tokens: a blank or a line break. A full stop before one ends a
+// sentence or an abbreviation.
+bool isBlankOrLineEnd(unsigned char c);
 bool isLowerLetter(unsigned char c);
 
 }  // namespace lq::tts
