@@ -52,12 +52,8 @@ uint32_t lookUpName(const std::string& host) {
 // kernel would keep a blocking connect waiting for minutes, and it runs
 // before the first prompt.
 bool connectWithin(int socket, const sockaddr_in& remote) {
-  const auto deadline = SocketClock::now() + kConnectWithin;
-  if (connect(socket, reinterpret_cast<const sockaddr*>(&remote), sizeof remote) == 0) return true;
-  int problem = errno;
-  if (problem != EINPROGRESS || !waitForSocket(socket, POLLOUT, deadline)) return false;
-  socklen_t length = sizeof problem;
-  return getsockopt(socket, SOL_SOCKET, SO_ERROR, &problem, &length) == 0 && problem == 0;
+  return connectSocketBefore(socket, reinterpret_cast<const sockaddr*>(&remote), sizeof remote,
+                             SocketClock::now() + kConnectWithin);
 }
 
 // Fails by closing the socket: nothing half-made is left open.

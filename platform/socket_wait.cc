@@ -31,17 +31,21 @@ bool waitForSocket(int fd, short events, SocketClock::time_point deadline) {
   }
 }
 
+bool connectSocketBefore(int fd, const sockaddr* address, socklen_t size,
+                         SocketClock::time_point deadline) {
+  if (connect(fd, address, size) == 0) return true;
+  int problem = errno;
+  if (problem != EINPROGRESS || !waitForSocket(fd, POLLOUT, deadline)) return false;
+  socklen_t length = sizeof problem;
+  if (getsockopt(fd, SOL_SOCKET, SO_ERROR, &problem, &length) != 0) problem = errno;
+  return problem == 0;
+}
+
 int connectBefore(int family, const sockaddr* address, socklen_t size,
                   SocketClock::time_point deadline) {
   const int fd = socket(family, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
   if (fd < 0) return -1;
-  if (connect(fd, address, size) == 0) return fd;
-  int problem = errno;
-  if (problem == EINPROGRESS && waitForSocket(fd, POLLOUT, deadline)) {
-    socklen_t length = sizeof problem;
-    if (getsockopt(fd, SOL_SOCKET, SO_ERROR, &problem, &length) != 0) problem = errno;
-    if (problem == 0) return fd;
-  }
+  if (connectSocketBefore(fd, address, size, deadline)) return fd;
   close(fd);
   return -1;
 }

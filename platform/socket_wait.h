@@ -19,6 +19,11 @@ using SocketClock = std::chrono::steady_clock;
 int connectBefore(int family, const sockaddr* address, socklen_t size,
                   SocketClock::time_point deadline);
 
+// The same for a non-blocking socket the caller made (and bound, say);
+// false when it is not connected by the deadline. The caller closes it.
+bool connectSocketBefore(int fd, const sockaddr* address, socklen_t size,
+                         SocketClock::time_point deadline);
+
 // Waits for poll's events on the socket; false when the deadline came first.
 bool waitForSocket(int fd, short events, SocketClock::time_point deadline);
 
